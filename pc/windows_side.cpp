@@ -2,6 +2,7 @@
 
 #include <future>
 
+#include "pc/windows_programs.h"
 #include "platform/win16/message_box.h"
 
 namespace pc {
@@ -10,6 +11,7 @@ WindowsSide::WindowsSide(pcsys::Machine& machine, bool show, std::string& note)
     : session_(std::make_unique<session::Session>(machine)),
       automation_(std::make_unique<session::Automation>(*session_)) {
     win16::show_fault_boxes(*session_);
+    register_windows_programs(*session_);
     if (show) {
         // The display is made on the loop's thread; whether it became a
         // window is known once it exists.
