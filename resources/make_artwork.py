@@ -26,6 +26,18 @@ VGA = [
 CLEAR = -1
 
 
+def bounds(points, margin):
+    """The pixels that can hold a shape spanning the points."""
+    xs = [p[0] for p in points]
+    ys = [p[1] for p in points]
+    return (math.floor(min(xs) - margin), math.floor(min(ys) - margin),
+            math.ceil(max(xs) + margin) + 1, math.ceil(max(ys) + margin) + 1)
+
+
+def around(cx, cy, r):
+    return bounds([(cx, cy)], r)
+
+
 class Canvas:
     """A grid of palette indices; shapes test each pixel's centre."""
 
@@ -61,13 +73,14 @@ class Canvas:
         self.rect(x1 - width, y0, x1, y1, colour)
 
     def disc(self, cx, cy, r, colour):
-        self.paint(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour)
+        self.paint(lambda x, y: (x - cx) ** 2 + (y - cy) ** 2 <= r * r, colour,
+                   around(cx, cy, r))
 
     def ring(self, cx, cy, r_out, r_in, colour):
         def inside(x, y):
             d = (x - cx) ** 2 + (y - cy) ** 2
             return r_in * r_in < d <= r_out * r_out
-        self.paint(inside, colour)
+        self.paint(inside, colour, around(cx, cy, r_out))
 
     def wedge(self, cx, cy, r_out, r_in, a0, a1, colour):
         """A piece of a ring between two angles in degrees, counted
@@ -78,7 +91,7 @@ class Canvas:
                 return False
             a = math.degrees(math.atan2(cy - y, x - cx)) % 360
             return (a - a0) % 360 <= (a1 - a0) % 360
-        self.paint(inside, colour)
+        self.paint(inside, colour, around(cx, cy, r_out))
 
     def line(self, x0, y0, x1, y1, width, colour, caps=True):
         """A thick stroke: pixels within width/2 of the segment."""
@@ -93,7 +106,7 @@ class Canvas:
             t = min(1, max(0, t))
             px, py = x0 + t * dx - x, y0 + t * dy - y
             return px * px + py * py <= half * half
-        self.paint(inside, colour)
+        self.paint(inside, colour, bounds([(x0, y0), (x1, y1)], half))
 
     def polygon(self, points, colour):
         def inside(x, y):
@@ -106,7 +119,7 @@ class Canvas:
                     if x < ax + (y - ay) * (bx - ax) / (by - ay):
                         result = not result
             return result
-        self.paint(inside, colour)
+        self.paint(inside, colour, bounds(points, 0))
 
     def copy_from(self, other, dx, dy):
         for y in range(other.height):
@@ -241,24 +254,6 @@ def icon_loader():
     return c
 
 
-def rotated(strip, width, height, cx, cy, degrees, background):
-    """The strip turned about its centre and centred on (cx, cy), by
-    looking up each target pixel's source: no holes, no blending."""
-    c = Canvas(width, height, background)
-    a = math.radians(degrees)
-    cos_a, sin_a = math.cos(a), math.sin(a)
-    for y in range(height):
-        for x in range(width):
-            dx, dy = x + 0.5 - cx, y + 0.5 - cy
-            sx = dx * cos_a - dy * sin_a + strip.width / 2
-            sy = dx * sin_a + dy * cos_a + strip.height / 2
-            if 0 <= sx < strip.width and 0 <= sy < strip.height:
-                value = strip.get(int(sx), int(sy))
-                if value != CLEAR:
-                    c.set(x, y, value)
-    return c
-
-
 def film_strip(length):
     """A strip of film: dark base, sprocket holes along both edges and
     frames showing a little landscape."""
@@ -278,9 +273,12 @@ def film_strip(length):
 def bitmap_film():
     """A compact disc with a strip of film in front of it."""
     c = Canvas(60, 54, SILVER)
-    draw_cd(c, 34, 22, 21, 3.5, SILVER)
-    strip = rotated(film_strip(70), 60, 54, 30, 39, -12, CLEAR)
-    c.copy_from(strip, 0, 0)
+    c.disc(30, 23, 22.5, BLACK)
+    draw_cd(c, 30, 23, 21.5, 3.5, SILVER)
+    strip = film_strip(60)
+    c.rect(0, 33, 60, 34, BLACK)
+    c.copy_from(strip, 0, 34)
+    c.rect(0, 52, 60, 53, BLACK)
     return c
 
 
@@ -335,7 +333,19 @@ def logo():
     r_a = (base - x_top) / 2
     c.ring(x + r_a, base - r_a, r_a, r_a - stroke, INK)
     c.rect(int(x + 2 * r_a - stroke), x_top, int(x + 2 * r_a), base, INK)
-    return c
+    return centred(c, PAPER)
+
+
+def centred(c, paper):
+    """The same picture moved so that its margins left and right match."""
+    used = [x for x in range(c.width) if any(row[x] != paper for row in c.pixels)]
+    shift = (c.width - 1 - used[-1] - used[0]) // 2
+    out = Canvas(c.width, c.height, paper)
+    for y in range(c.height):
+        for x in range(c.width):
+            if c.pixels[y][x] != paper:
+                out.set(x + shift, y, c.pixels[y][x])
+    return out
 
 
 OUTPUTS = {
