@@ -287,8 +287,8 @@ def bitmap_no_film():
     c = Canvas(63, 54, SILVER)
     c.copy_from(bitmap_film(), 1, 0)
     cx, cy = 31.5, 27
-    c.ring(cx, cy, 26.5, 21.5, RED)
-    k = math.sqrt(0.5) * 22.5
+    c.ring(cx, cy, 26.2, 21.2, RED)
+    k = math.sqrt(0.5) * 22.2
     c.line(cx - k, cy - k, cx + k, cy + k, 5, RED, caps=False)
     return c
 
