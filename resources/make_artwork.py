@@ -257,8 +257,7 @@ def icon_loader():
 def film_strip(length):
     """A strip of film: dark base, sprocket holes along both edges and
     frames showing a little landscape."""
-    s = Canvas(length, 18, GREY)
-    s.rect(0, 0, length, 18, cube(1, 1, 0))
+    s = Canvas(length, 18, cube(1, 1, 0))
     for x in range(1, length - 1, 5):
         s.rect(x, 2, x + 3, 4, WHITE)
         s.rect(x, 14, x + 3, 16, WHITE)
@@ -297,6 +296,8 @@ INK, PAPER = 0, 1
 
 
 def letter_v(c, x, top, base, width, stroke):
+    """A v of two arms meeting at the baseline; the notch between them
+    keeps the arms as thick as the other letters' stems."""
     mid = x + width / 2
     t = (mid - x - stroke) / (mid - stroke / 2 - x)
     notch = top + t * (base - top)
