@@ -180,7 +180,40 @@ BOOL ShowWindow(HWND window, int16_t command) {
     return was_visible ? TRUE : FALSE;
 }
 
-BOOL MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint) {
+namespace {
+
+// A top-level window that is overlapped or has a sizing border is asked
+// for its tracking sizes whenever it is sized, and the size is kept within
+// them, as Windows keeps it. The session asks no minimum of its own, so
+// only what the window answers limits it; a minimised window is not held
+// to its minimum.
+void keep_within_tracking_size(HWND window, int16_t& width, int16_t& height) {
+    const Window* w = window_of(window);
+    if ((w->style & WS_CHILD) != 0 || (w->style & WS_MINIMIZE) != 0 ||
+        ((w->style & WS_POPUP) != 0 && (w->style & WS_THICKFRAME) == 0)) {
+        return;
+    }
+    MINMAXINFO info{};
+    const int16_t border = session::frame::border_width(w->style);
+    info.ptMaxSize = {static_cast<int16_t>(session::frame::kScreenWidth + 2 * border),
+                      static_cast<int16_t>(session::frame::kScreenHeight + 2 * border)};
+    info.ptMaxPosition = {static_cast<int16_t>(-border), static_cast<int16_t>(-border)};
+    info.ptMinTrackSize = {0, 0};
+    info.ptMaxTrackSize = {INT16_MAX, INT16_MAX};
+    SendMessage(window, WM_GETMINMAXINFO, 0, PtrToLParam(&info));
+    width = std::max(std::min(width, info.ptMaxTrackSize.x), info.ptMinTrackSize.x);
+    height = std::max(std::min(height, info.ptMaxTrackSize.y), info.ptMinTrackSize.y);
+}
+
+// MoveWindow and SetWindowPos; a move alone keeps the size as it is.
+BOOL move_window(HWND window, int16_t x, int16_t y, int16_t width, int16_t height, bool repaint,
+                 bool sizing) {
+    if (window_of(window) == nullptr) {
+        return FALSE;
+    }
+    if (sizing) {
+        keep_within_tracking_size(window, width, height);
+    }
     const Window* w = window_of(window);
     if (w == nullptr) {
         return FALSE;
@@ -193,8 +226,14 @@ BOOL MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t height
     manager().place(window,
                     RECT{origin.x, origin.y, static_cast<int16_t>(origin.x + width),
                          static_cast<int16_t>(origin.y + height)},
-                    repaint != FALSE);
+                    repaint);
     return TRUE;
+}
+
+}  // namespace
+
+BOOL MoveWindow(HWND window, int16_t x, int16_t y, int16_t width, int16_t height, BOOL repaint) {
+    return move_window(window, x, y, width, height, repaint != FALSE, true);
 }
 
 BOOL SetWindowPos(HWND window, HWND insert_after, int16_t x, int16_t y, int16_t width,
@@ -234,8 +273,8 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int16_t x, int16_t y, int16_t 
         rect.bottom = static_cast<int16_t>(rect.top + height);
     }
     if ((flags & (SWP_NOMOVE | SWP_NOSIZE)) != (SWP_NOMOVE | SWP_NOSIZE)) {
-        MoveWindow(window, rect.left, rect.top, width_of(rect), height_of(rect),
-                   (flags & SWP_NOREDRAW) == 0);
+        move_window(window, rect.left, rect.top, width_of(rect), height_of(rect),
+                    (flags & SWP_NOREDRAW) == 0, (flags & SWP_NOSIZE) == 0);
     }
     if ((flags & SWP_SHOWWINDOW) != 0) {
         ShowWindow(window, (flags & SWP_NOACTIVATE) != 0 ? SW_SHOWNA : SW_SHOW);
