@@ -407,6 +407,14 @@ std::vector<MessageBoxButton> message_box_buttons(session::Session& session, HWN
     return found;
 }
 
+std::optional<std::string> message_box_text(HWND window) {
+    const Box* box = box_of(window);
+    if (box == nullptr) {
+        return std::nullopt;
+    }
+    return box->text;
+}
+
 int fault_box_main(HINSTANCE, HINSTANCE, char* program, int16_t) {
     const std::string name = program == nullptr ? "" : program;
     std::string caption = pcsys::to_lower(name);

@@ -2,6 +2,7 @@
 // The session's own message box: the one that tells of a task that faulted.
 // MessageBox itself is declared in user.h with the rest of USER.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,10 @@ struct MessageBoxButton {
 };
 [[nodiscard]] std::vector<MessageBoxButton> message_box_buttons(session::Session& session,
                                                               HWND window);
+
+// The text an open message box shows, for automation; nothing for a window
+// that is no message box. Call with the baton.
+[[nodiscard]] std::optional<std::string> message_box_text(HWND window);
 
 // Makes the session show the fault box whenever a task faults.
 void show_fault_boxes(session::Session& session);
