@@ -1,0 +1,102 @@
+#pragma once
+// Ovirec's inside: the program state, one copy per running Ovirec, and the
+// steps that WinMain (winmain.cpp) runs in order.
+//
+//   command_line.cpp  the six fields of the command line and the title
+//   source.cpp        the slot directory, from the file or from the driver
+//   optimize.cpp      the optimizing pass over drive C:
+//   scan.cpp          one step of the directory scan
+//   window.cpp        the class, the window, its procedure and its drawing
+
+#include <cstdint>
+
+#include "maker/progress.h"
+#include "platform/api/crt_stdio.h"
+#include "platform/win16/types.h"
+
+namespace ovirec {
+
+inline constexpr const char* kClassName = "Ovirec";
+inline constexpr const char* kErrorCaption = "Ovirec Error";
+inline constexpr int16_t kTitleChars = 32;
+
+// --- The command line (command_line.cpp) -------------------------------------
+
+// Room for each word; a path longer than DOS allows does not fit.
+inline constexpr int16_t kModeBytes = 16;
+inline constexpr int16_t kPathBytes = 128;
+
+struct CommandLine {
+    char mode[kModeBytes];
+    char title[kTitleChars + 1];  // the first 32 characters of the word
+    char acceleration_path[kPathBytes];
+    char output_path[kPathBytes];
+    int32_t slot_count;
+    int32_t tag;
+};
+
+// Reads "%s %s %s %s %ld %ld" as sscanf would and returns how many fields
+// were converted; a field that fails ends the reading. A title word longer
+// than 32 characters gives its first 32; a path word too long for its
+// buffer counts as not converted, since a cut path names another file.
+int16_t ReadCommandLine(const char* line, CommandLine* fields);
+
+// The mode word, upper-cased, against "AUTO".
+BOOL IsAutomaticMode(const char* mode);
+
+// Backslashes back to blanks, then blanks up to 32 characters.
+void MakeTitle(const char* word, char* title);
+
+// --- Program state ---------------------------------------------------------
+
+extern thread_local BOOL automatic;
+extern thread_local char title[kTitleChars + 1];
+extern thread_local uint8_t disc_tag;
+extern thread_local int32_t slot_count;
+extern thread_local crt::FILE* seeklog;
+extern thread_local progress::ProgressLook look;
+extern thread_local HWND main_window;
+extern thread_local BOOL optimizing;
+extern thread_local BOOL user_quit;
+extern thread_local BOOL quit_posted;
+extern thread_local int32_t last_percent;
+extern thread_local DWORD last_refresh;
+
+// The scan: the running dword index and the slot entries examined.
+extern thread_local uint32_t dword_index;
+extern thread_local int32_t examined;
+
+// --- The acceleration source (source.cpp) ------------------------------------
+
+inline constexpr int16_t kSourceFailed = -1;
+inline constexpr int16_t kSourceDriver = 0;  // read through the Windows driver
+inline constexpr int16_t kSourceFile = 1;    // read from the file: optimize first
+
+// Picks the flavour from the path's last character and opens the file
+// (positioned at its slot directory) or readies the driver reads.
+int16_t OpenSource(const char* path, int32_t slots);
+// The next directory dword, 0 at the end.
+DWORD NextDword();
+void CloseSource();
+
+// --- The work ---------------------------------------------------------------
+
+// Reads files of C: until as many bytes were read as the machine has
+// memory (optimize.cpp).
+void RunOptimizingPass();
+
+// One step of the scan (scan.cpp).
+void ScanStep();
+
+// examined * 100 / slot count; an empty directory is all done.
+int32_t PercentExamined();
+
+// --- The window (window.cpp) -------------------------------------------------
+
+LRESULT OVIRECPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+ATOM RegisterOvirecClass(HINSTANCE instance);
+HWND CreateOvirecWindow(HINSTANCE instance);
+// The progress with the text of the moment (progress.h for `percent`).
+void DrawOvirecProgress(int32_t percent);
+
+}  // namespace ovirec
