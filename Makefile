@@ -13,7 +13,7 @@ build: deps
 	@cmake --build $(BUILD) -j $(JOBS)
 
 run: build
-	@$(BUILD)/bin/ovirapc --run-default $(BUILD)/machine
+	@$(BUILD)/bin/ovirapc --run-default $(BUILD)/machine --screen $(BUILD)/screen.png
 
 test: build
 	@cd $(BUILD) && ctest -j $(JOBS) --output-on-failure

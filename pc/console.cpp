@@ -12,8 +12,9 @@ namespace {
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group : {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-                           dialog_commands(), menu_commands()}) {
+        for (auto group :
+             {drive_commands(), memory_commands(), system_commands(), windows_commands(),
+              dialog_commands(), menu_commands(), app_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -50,7 +51,9 @@ std::optional<uint32_t> parse_number(std::string_view text) {
 Console::Console(pcsys::Machine& machine, const pcsys::ProgramTable& programs, std::ostream& out)
     : machine_(machine), programs_(programs), out_(out) {}
 
-Console::~Console() { stop_windows(); }
+Console::~Console() {
+    stop_windows();
+}
 
 WindowsSide& Console::start_windows(bool show) {
     if (!windows_) {
@@ -66,7 +69,9 @@ WindowsSide& Console::start_windows(bool show) {
     return *windows_;
 }
 
-void Console::stop_windows() { windows_.reset(); }
+void Console::stop_windows() {
+    windows_.reset();
+}
 
 void Console::finish_windows_requests() {
     if (!windows_) {
@@ -121,6 +126,9 @@ bool Console::execute(std::string_view line) {
                 last_failed_ = true;
             }
             finish_windows_requests();
+            if (after_command_) {
+                after_command_();
+            }
             out_.flush();
             return true;
         }

@@ -9,14 +9,14 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/windows_side.h"
 #include "platform/system/machine.h"
 #include "platform/system/programs.h"
-#include "pc/windows_side.h"
 
 namespace pc {
 
 class Console {
-public:
+  public:
     Console(pcsys::Machine& machine, const pcsys::ProgramTable& programs, std::ostream& out);
     ~Console();
 
@@ -50,8 +50,13 @@ public:
     // Programs WinExec may start that the console adds (tests).
     using WindowsSetup = std::function<void(session::Session&)>;
     void set_windows_setup(WindowsSetup setup) { windows_setup_ = std::move(setup); }
+    // Ends a session that asked to end (as after every command); for the
+    // loop that runs while nobody types.
+    void check_windows() { finish_windows_requests(); }
+    // Runs after every command (what make run keeps up to date).
+    void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
 
-private:
+  private:
     pcsys::Machine& machine_;
     const pcsys::ProgramTable& programs_;
     std::ostream& out_;
@@ -59,6 +64,7 @@ private:
     bool last_failed_ = false;
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
+    std::function<void()> after_command_;
     std::unique_ptr<WindowsSide> windows_;
 
     // After each command: a session that asked to end (ExitWindows) ends,
@@ -88,6 +94,7 @@ struct Command {
 [[nodiscard]] std::vector<Command> windows_commands();
 [[nodiscard]] std::vector<Command> dialog_commands();
 [[nodiscard]] std::vector<Command> menu_commands();
+[[nodiscard]] std::vector<Command> app_commands();
 // "type" once Windows runs: text typed on the keyboard.
 std::optional<CommandError> type_keys(Console& console, const Args& args);
 

@@ -9,7 +9,8 @@ namespace pc {
 
 WindowsSide::WindowsSide(pcsys::Machine& machine, bool show, std::string& note)
     : session_(std::make_unique<session::Session>(machine)),
-      automation_(std::make_unique<session::Automation>(*session_)) {
+      automation_(std::make_unique<session::Automation>(*session_)),
+      app_(std::make_unique<DiscApp>(*session_)) {
     win16::show_fault_boxes(*session_);
     register_windows_programs(*session_);
     if (show) {

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "pc/disc_app.h"
 #include "platform/display/display_loop.h"
 #include "platform/session/automation.h"
 #include "platform/session/session.h"
@@ -13,7 +14,7 @@
 namespace pc {
 
 class WindowsSide {
-public:
+  public:
     // Starts the session; with `show` the desktop is shown in a window when
     // the machine has a screen (else headless, and `note` says why).
     WindowsSide(pcsys::Machine& machine, bool show, std::string& note);
@@ -23,13 +24,16 @@ public:
 
     session::Session& session() { return *session_; }
     session::Automation& automation() { return *automation_; }
+    // The background application ("app").
+    DiscApp& app() { return *app_; }
     [[nodiscard]] bool shown() const { return loop_ != nullptr && shown_in_window_; }
     // The user closed the desktop window.
     [[nodiscard]] bool close_requested() const { return loop_ && loop_->close_requested(); }
 
-private:
+  private:
     std::unique_ptr<session::Session> session_;
     std::unique_ptr<session::Automation> automation_;
+    std::unique_ptr<DiscApp> app_;
     std::unique_ptr<display::DisplayLoop> loop_;
     bool shown_in_window_ = false;
 };

@@ -1,0 +1,147 @@
+#include "pc/launcher.h"
+
+#include <unistd.h>
+
+#include <fstream>
+#include <iostream>
+#include <sstream>
+
+#include "pc/console.h"
+#include "pc/default_machine.h"
+#include "pc/input_loop.h"
+#include "pc/live_view.h"
+#include "pc/main_job.h"
+#include "pc/program_table.h"
+#include "pc/stop_signals.h"
+#include "platform/cachedriver/cache_driver.h"
+
+namespace pc {
+
+namespace {
+
+// Machine time between two pictures of a headless desktop, and between two
+// hit-rate lines (fewer on a terminal, where someone types).
+constexpr uint32_t kScreenPeriodMs = 3000;
+constexpr uint32_t kHitRatePeriodMs = 3000;
+constexpr uint32_t kTerminalHitRatePeriodMs = 10000;
+
+void say_how_to_watch(Console& console, const LiveView& live, const LaunchOptions& options,
+                      bool interactive) {
+    auto& out = console.out();
+    WindowsSide* side = console.windows();
+    if (side != nullptr && !side->shown() && live.screen_file()) {
+        out << "The desktop has no window: " << live.screen_file()->path().string()
+            << " shows it, written again every " << kScreenPeriodMs / 1000
+            << " s; screenshot FILE.png writes one now.\n";
+    }
+    if (options.hit_rate) {
+        out << "The cache's hits, misses and hit rate are printed here as they change.\n";
+    }
+    if (interactive) {
+        out << "Ovira PC - type help for the commands, quit to stop.\n";
+    } else {
+        out << "Ovira PC runs until Ctrl-C or SIGTERM (kill -TERM " << getpid() << ").\n";
+    }
+    out.flush();
+}
+
+int run_script(Console& console, const LaunchOptions& options) {
+    if (!options.script.empty()) {
+        std::ifstream script(options.script);
+        if (!script) {
+            std::cerr << "ovirapc: cannot open script " << options.script << "\n";
+            return 1;
+        }
+        console.run(script, false);
+    }
+    if (options.has_commands) {
+        std::stringstream lines;
+        for (char c : options.commands) {
+            lines << (c == ';' ? '\n' : c);
+        }
+        console.run(lines, false);
+    }
+    return console.last_exit_code();
+}
+
+}  // namespace
+
+int run_machine(const LaunchOptions& options) {
+    std::string error;
+    if (options.make_if_missing &&
+        !std::filesystem::exists(std::filesystem::path(options.machine_folder) / "machine.ini")) {
+        std::cout << "Making the default machine in " << options.machine_folder << " ...\n";
+        if (!make_default_machine(options.machine_folder, error)) {
+            std::cerr << "ovirapc: " << error << "\n";
+            return 1;
+        }
+    }
+    // From here a signal asks for an orderly end, the shut-down included.
+    const StopSignals signals;
+    pcsys::MachineOptions machine_options;
+    machine_options.virtual_clock = options.virtual_clock;
+    auto machine = pcsys::Machine::open(options.machine_folder, machine_options, error);
+    if (!machine) {
+        std::cerr << "ovirapc: " << error << "\n";
+        return 1;
+    }
+    for (const auto& message : machine->boot_messages()) {
+        std::cout << message << "\n";
+    }
+    const auto programs = dos_programs();
+    auto console = std::make_unique<Console>(*machine, programs, std::cout);
+    InputLoop loop(*console, STDIN_FILENO, std::cout, signals);
+    LiveView live(*console, [&loop](const std::string& line) { loop.print_line(line); });
+    if (options.hit_rate) {
+        live.report_hit_rate(isatty(STDIN_FILENO) != 0 ? kTerminalHitRatePeriodMs
+                                                       : kHitRatePeriodMs);
+    }
+    if (!options.screen_file.empty()) {
+        live.keep_screen_file(options.screen_file, kScreenPeriodMs);
+    }
+    if (options.start_windows || options.main_job) {
+        console->set_show_desktop(true);
+        console->execute("win");
+    }
+    if (options.main_job) {
+        start_main_job(*console);
+    }
+    // The figures and the picture follow from here on, after the lines
+    // that say where to look.
+    const auto follow = [&] { console->set_after_command([&live] { live.tick(); }); };
+    if (!options.script.empty() || options.has_commands) {
+        follow();
+        return run_script(*console, options);
+    }
+    LoopOptions loop_options;
+    loop_options.interactive = isatty(STDIN_FILENO) != 0;
+    loop_options.edit = loop_options.interactive && isatty(STDOUT_FILENO) != 0;
+    loop_options.stay = options.stay;
+    say_how_to_watch(*console, live, options, loop_options.interactive);
+    follow();
+    live.tick();
+    const LoopEnd end = loop.run(loop_options, [&] {
+        console->check_windows();
+        live.tick();
+    });
+    if (end == LoopEnd::signal) {
+        std::cout << "ovirapc: " << StopSignals::name(loop.signal())
+                  << ": shutting the machine down\n"
+                  << std::flush;
+    }
+    // The session's tasks end first; then the cache driver finishes writing
+    // its acceleration file, before the machine goes.
+    console.reset();
+    {
+        std::lock_guard guard(machine->lock());
+        if (cachedriver::Cache* cache =
+                cachedriver::find_cache(machine->mscdex(), machine->chain())) {
+            cache->write_back();
+        }
+    }
+    machine.reset();
+    std::cout << "The machine is shut down.\n" << std::flush;
+    return 0;
+}
+
+}  // namespace pc

@@ -1,0 +1,39 @@
+#pragma once
+// A headless desktop kept visible as a PNG file that is written again every
+// period of machine time, so that a person can watch it with an image
+// viewer. Each picture is written beside the file and then renamed over
+// it, so a viewer never reads half a picture.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "platform/session/automation.h"
+
+namespace pc {
+
+class ScreenFile {
+  public:
+    ScreenFile(std::filesystem::path path, uint32_t period_ms)
+        : path_(std::move(path)), period_ms_(period_ms) {}
+
+    [[nodiscard]] const std::filesystem::path& path() const { return path_; }
+    [[nodiscard]] uint32_t period_ms() const { return period_ms_; }
+
+    // Writes the desktop when it was never written or a period has passed.
+    // Returns whether it wrote; `error` says why a write failed (the next
+    // call tries again). Call without the baton.
+    bool refresh(session::Automation& automation, uint32_t now_ms, std::string& error);
+
+  private:
+    std::filesystem::path path_;
+    uint32_t period_ms_;
+    std::optional<uint32_t> written_ms_;
+};
+
+// Writes the desktop to `path` through a file beside it.
+[[nodiscard]] session::Outcome write_screen_atomically(session::Automation& automation,
+                                                       const std::filesystem::path& path);
+
+}  // namespace pc

@@ -1,0 +1,34 @@
+#pragma once
+// SIGINT, SIGTERM and SIGHUP (unless it is ignored, as under nohup) become
+// a byte on a pipe that the input loop polls, so that the machine is shut
+// down on the main thread, in order: the session's tasks end, then the
+// cache driver writes what its acceleration file still lacks. A second
+// signal while that runs ends the process at once.
+
+#include <optional>
+
+namespace pc {
+
+class StopSignals {
+  public:
+    StopSignals();
+    // Puts the previous handlers back.
+    ~StopSignals();
+    StopSignals(const StopSignals&) = delete;
+    StopSignals& operator=(const StopSignals&) = delete;
+
+    // Readable once a signal came.
+    [[nodiscard]] int fd() const { return read_fd_; }
+    // The signal that came, if one did.
+    [[nodiscard]] std::optional<int> received() const;
+
+    // "SIGTERM", "SIGINT", "SIGHUP".
+    [[nodiscard]] static const char* name(int signal);
+
+  private:
+    int read_fd_ = -1;
+    int write_fd_ = -1;
+    bool hangup_ = false;
+};
+
+}  // namespace pc
