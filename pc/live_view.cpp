@@ -4,11 +4,6 @@ namespace pc {
 
 void LiveView::tick() {
     const uint32_t now = console_.machine().clock().now_ms();
-    if (hit_rate_) {
-        if (const auto line = hit_rate_->poll(now, read_cache_figures(console_.machine()))) {
-            print_(*line);
-        }
-    }
     WindowsSide* side = console_.windows();
     if (screen_ && side != nullptr && !side->shown()) {
         std::string error;
@@ -17,6 +12,11 @@ void LiveView::tick() {
         } else if (!error.empty() && error != screen_error_) {
             screen_error_ = error;
             print_("screen: " + error);
+        }
+    }
+    if (hit_rate_) {
+        if (const auto line = hit_rate_->poll(now, read_cache_figures(console_.machine()))) {
+            print_(*line);
         }
     }
 }
