@@ -40,7 +40,10 @@ void DrawProgress(HWND window, const ProgressLook* look, int32_t percent, const 
         }
         SelectObject(dc, previous);
     }
+    // A shorter text than the last would leave the ends of the last one
+    // standing beside it.
     RECT text_rect = look->text;
+    FillRect(dc, &text_rect, look->background_brush);
     const COLORREF old_background = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     DrawText(dc, text, -1, &text_rect, DT_CENTER | DT_VCENTER);
     SetBkColor(dc, old_background);

@@ -18,6 +18,7 @@ constexpr uint32_t kHeaderBytes = 16384;
 constexpr uint32_t kSlotBytes = 2048;
 constexpr uint32_t kRunMs = 600'000;
 constexpr size_t kMostSightings = 4000;
+constexpr RECT kTextRect = {10, 40, 390, 95};
 
 // What the helper tasks do; set while they run.
 std::function<void()>& helper_body() {
@@ -78,7 +79,10 @@ int watcher_main(HINSTANCE, HINSTANCE, char*, int16_t) {
     }
     uint64_t seen_generation = session.screen_generation() - 1;
     MSG msg;
-    while (ovirec_running(session)) {
+    for (size_t turn = 0; ovirec_running(session); ++turn) {
+        if (watch.close_at_turn && *watch.close_at_turn == turn) {
+            PostMessage(FindWindow("Ovirec", nullptr), WM_CLOSE, 0, 0);
+        }
         PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
         if (FindWindow("Ovirec", nullptr) != 0) {
             watch.found_while_running = true;
@@ -97,6 +101,7 @@ int watcher_main(HINSTANCE, HINSTANCE, char*, int16_t) {
             sighting.title = w->text;
             sighting.iconic = IsIconic(handle) != 0;
             sighting.visible = IsWindowVisible(handle) != 0;
+            sighting.class_icon = w->window_class->info.hIcon;
             sighting.client = client_of(*w);
             watch.sightings.push_back(std::move(sighting));
         }
@@ -147,9 +152,10 @@ void MakerTest::make(const std::string& tail) {
     EXPECT_FALSE(open_box());
 }
 
-Watch MakerTest::watch(std::vector<std::string> commands) {
+Watch MakerTest::watch(std::vector<std::string> commands, std::optional<size_t> close_at_turn) {
     Watch seen;
     seen.commands = std::move(commands);
+    seen.close_at_turn = close_at_turn;
     current_watch = &seen;
     {
         session::BatonGuard guard(session_->baton());
@@ -288,11 +294,11 @@ Seeklog MakerTest::read_seeklog(const std::string& dos_path) const {
     return log;
 }
 
-bool MakerTest::shows_text(const Sighting& sighting, const std::string& text) {
-    constexpr RECT kText = {10, 40, 390, 95};
-    const int width = sighting.client.width();
-    const int height = sighting.client.height();
-    std::vector<COLORREF> expected;
+MakerTest::TextPicture MakerTest::draw_text_picture(const std::string& text, int width,
+                                                    int height) {
+    TextPicture picture;
+    picture.width = width;
+    picture.height = height;
     in_task([&] {
         HDC screen = GetDC(0);
         HDC dc = CreateCompatibleDC(screen);
@@ -301,12 +307,13 @@ bool MakerTest::shows_text(const Sighting& sighting, const std::string& text) {
         HGDIOBJ old_bitmap = SelectObject(dc, bitmap);
         RECT all = {0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
         FillRect(dc, &all, COLOR_BTNFACE + 1);
-        RECT rect = kText;
+        RECT rect = kTextRect;
         SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
         DrawText(dc, text.c_str(), -1, &rect, DT_CENTER | DT_VCENTER);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
-                expected.push_back(GetPixel(dc, static_cast<int16_t>(x), static_cast<int16_t>(y)));
+                picture.pixels.push_back(
+                    GetPixel(dc, static_cast<int16_t>(x), static_cast<int16_t>(y)));
             }
         }
         SelectObject(dc, old_bitmap);
@@ -314,13 +321,20 @@ bool MakerTest::shows_text(const Sighting& sighting, const std::string& text) {
         DeleteDC(dc);
         ReleaseDC(0, screen);
     });
-    if (expected.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
+    return picture;
+}
+
+bool MakerTest::shows(const Sighting& sighting, const TextPicture& picture) {
+    const int width = sighting.client.width();
+    const int height = sighting.client.height();
+    if (width != picture.width || height != picture.height ||
+        picture.pixels.size() != static_cast<size_t>(width) * static_cast<size_t>(height)) {
         return false;
     }
     int inked = 0;
-    for (int y = kText.top; y < std::min<int>(kText.bottom, height); ++y) {
-        for (int x = kText.left; x < std::min<int>(kText.right, width); ++x) {
-            const COLORREF want = expected[static_cast<size_t>(y * width + x)];
+    for (int y = kTextRect.top; y < std::min<int>(kTextRect.bottom, height); ++y) {
+        for (int x = kTextRect.left; x < std::min<int>(kTextRect.right, width); ++x) {
+            const COLORREF want = picture.pixels[static_cast<size_t>(y * width + x)];
             if (sighting.client.color_at(x, y).colorref() != want) {
                 return false;
             }
@@ -328,6 +342,21 @@ bool MakerTest::shows_text(const Sighting& sighting, const std::string& text) {
         }
     }
     return inked > 0;
+}
+
+std::optional<size_t> MakerTest::find_text(const std::vector<Sighting>& sightings,
+                                           const std::string& text) {
+    if (sightings.empty()) {
+        return std::nullopt;
+    }
+    const TextPicture picture = draw_text_picture(text, sightings.front().client.width(),
+                                                  sightings.front().client.height());
+    for (size_t i = 0; i < sightings.size(); ++i) {
+        if (shows(sightings[i], picture)) {
+            return i;
+        }
+    }
+    return std::nullopt;
 }
 
 }  // namespace maker_test

@@ -49,11 +49,15 @@ struct Sighting {
     std::string title;
     bool iconic = false;
     bool visible = false;
+    HICON class_icon = 0;
     gdi::Surface client;  // the client area
 };
 
 struct Watch {
     std::vector<std::string> commands;  // started with WinExec, in order
+    // Closes the first Ovirec window at this turn (0: as soon as the
+    // commands were started), as a user clicking its close box would.
+    std::optional<size_t> close_at_turn;
     std::vector<UINT> exec_results;
     std::vector<Sighting> sightings;
     size_t most_windows = 0;  // Ovirec windows at once
@@ -76,7 +80,7 @@ class MakerTest : public driverlink_test::LinkTest {
 
     // A task that starts the commands with WinExec and watches the Ovirec
     // windows until no Ovirec runs.
-    Watch watch(std::vector<std::string> commands);
+    Watch watch(std::vector<std::string> commands, std::optional<size_t> close_at_turn = {});
     // A task that runs `body` and ends; the session runs until every task
     // has ended, or a message box is left open.
     void in_task(std::function<void()> body);
@@ -104,8 +108,18 @@ class MakerTest : public driverlink_test::LinkTest {
     void write_host(const std::string& dos_path, const std::vector<uint8_t>& bytes);
 
     // The text as the progress window draws it, centred in its rectangle
-    // on the button face, against the same place of a sighting.
-    [[nodiscard]] bool shows_text(const Sighting& sighting, const std::string& text);
+    // on the button face, in a client area of the given size; and whether a
+    // sighting shows that picture in the text rectangle.
+    struct TextPicture {
+        int width = 0;
+        int height = 0;
+        std::vector<COLORREF> pixels;
+    };
+    [[nodiscard]] TextPicture draw_text_picture(const std::string& text, int width, int height);
+    [[nodiscard]] static bool shows(const Sighting& sighting, const TextPicture& picture);
+    // The index of the first sighting that shows the text, if any does.
+    [[nodiscard]] std::optional<size_t> find_text(const std::vector<Sighting>& sightings,
+                                                  const std::string& text);
 
     [[nodiscard]] size_t ovirec_tasks() const;
 };

@@ -9,7 +9,7 @@
 namespace maker_test {
 namespace {
 
-class ScanTest : public MakerTest {
+class MakerScanTest : public MakerTest {
   protected:
     Seeklog scan(uint32_t slots, const std::vector<uint32_t>& dwords, int32_t tag) {
         write_directory(kScanFile, slots, dwords);
@@ -19,7 +19,7 @@ class ScanTest : public MakerTest {
     }
 };
 
-TEST_F(ScanTest, AGroupOfOneTagGivesItsSectorsInOrderButNeverDwordZero) {
+TEST_F(MakerScanTest, AGroupOfOneTagGivesItsSectorsInOrderButNeverDwordZero) {
     // Dword 0 looks like an entry of tag 5 (sector 99), but it is the
     // driver's own.
     std::vector<uint32_t> dwords = {entry(5, 99)};
@@ -36,7 +36,7 @@ TEST_F(ScanTest, AGroupOfOneTagGivesItsSectorsInOrderButNeverDwordZero) {
     EXPECT_EQ(log.bytes.size(), 34u + 127 * 3);
 }
 
-TEST_F(ScanTest, AnEntryIsWrittenAsItsLowThreeBytesForItsTagOnly) {
+TEST_F(MakerScanTest, AnEntryIsWrittenAsItsLowThreeBytesForItsTagOnly) {
     const std::vector<uint32_t> dwords = {1, 0x05ABCDEF};
     const Seeklog five = scan(1, dwords, 5);
     ASSERT_EQ(five.bytes.size(), 37u);
@@ -46,7 +46,7 @@ TEST_F(ScanTest, AnEntryIsWrittenAsItsLowThreeBytesForItsTagOnly) {
     EXPECT_EQ(six.bytes.size(), 34u);
 }
 
-TEST_F(ScanTest, WhichEntriesAreTaken) {
+TEST_F(MakerScanTest, WhichEntriesAreTaken) {
     struct Case {
         const char* what;
         uint32_t slots;
@@ -99,13 +99,13 @@ TEST_F(ScanTest, WhichEntriesAreTaken) {
     }
 }
 
-TEST_F(ScanTest, TheScanStopsAtTheSlotCountGiven) {
+TEST_F(MakerScanTest, TheScanStopsAtTheSlotCountGiven) {
     // More entries follow than the slot count says there are.
     const std::vector<uint32_t> dwords = {1, entry(5, 1), entry(5, 2), entry(5, 3), entry(5, 4)};
     EXPECT_EQ(scan(2, dwords, 5).sectors, (std::vector<uint32_t>{1, 2}));
 }
 
-TEST_F(ScanTest, ADirectoryCutShortKeepsWhatCameBeforeTheCut) {
+TEST_F(MakerScanTest, ADirectoryCutShortKeepsWhatCameBeforeTheCut) {
     write_directory(kScanFile, 3, {1, entry(5, 10), entry(5, 11)});
     // The last dword loses two of its bytes.
     const auto file = host_path(kScanFile);
@@ -114,7 +114,7 @@ TEST_F(ScanTest, ADirectoryCutShortKeepsWhatCameBeforeTheCut) {
     EXPECT_EQ(read_seeklog().sectors, std::vector<uint32_t>{10});
 }
 
-TEST_F(ScanTest, NoSlotsMakesAnEmptySeeklogAndEnds) {
+TEST_F(MakerScanTest, NoSlotsMakesAnEmptySeeklogAndEnds) {
     write_directory(kScanFile, 2, {1, entry(5, 10), entry(5, 11)});
     for (const char* n : {"0", "-3"}) {
         SCOPED_TRACE(n);
@@ -125,12 +125,12 @@ TEST_F(ScanTest, NoSlotsMakesAnEmptySeeklogAndEnds) {
     }
 }
 
-TEST_F(ScanTest, AZeroDwordIsNoSectorEvenForTagZero) {
+TEST_F(MakerScanTest, AZeroDwordIsNoSectorEvenForTagZero) {
     // 256 leaves tag 0: the end of the directory has that top byte too.
     EXPECT_TRUE(scan(3, {1, entry(0, 5), 0, entry(0, 6)}, 256).sectors == std::vector<uint32_t>{5});
 }
 
-TEST_F(ScanTest, ADirectoryPastTheEndOfTheFileIsEmpty) {
+TEST_F(MakerScanTest, ADirectoryPastTheEndOfTheFileIsEmpty) {
     write_directory(kScanFile, 3, {1, entry(5, 10)});
     make(std::string("manual Past ") + kScanFile + " " + kOutput + " 500 5");
     const Seeklog log = read_seeklog();
