@@ -75,10 +75,10 @@ Result app(Console& console, const Args& args) {
 }  // namespace
 
 std::vector<Command> app_commands() {
-    // The defaults, without the drive.
-    static const std::string help = "read a CD's files in the background under Windows (" +
-                                    describe(AppOptions{}).substr(3) +
-                                    "); app alone shows its state";
+    static const std::string help =
+        "read a CD's files in the background under Windows; app alone "
+        "shows its state. Options, as set unless given: " +
+        describe_defaults();
     return {
         {"app", "app [D: OPTIONS | stop]", help, app},
     };

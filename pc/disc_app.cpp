@@ -45,7 +45,7 @@ constexpr Limit kLimits[] = {
     {"size", &AppOptions::sectors, 1, 32, "sectors a request"},
     {"seed", &AppOptions::seed, 0, 0xFFFFFFFF, ""},
     {"new", &AppOptions::new_percent, 0, 100, "percent of the requests"},
-    {"set", &AppOptions::working_set, 1, 64, "areas"},
+    {"set", &AppOptions::working_set, 1, 64, "areas read again"},
 };
 
 std::string drive_name(uint8_t drive) {
@@ -174,6 +174,17 @@ std::string describe(const AppOptions& options) {
            " size=" + std::to_string(options.sectors) + " seed=" + std::to_string(options.seed) +
            " new=" + std::to_string(options.new_percent) +
            " set=" + std::to_string(options.working_set);
+}
+
+std::string describe_defaults() {
+    const AppOptions defaults;
+    std::string text;
+    for (const Limit& limit : kLimits) {
+        text += (text.empty() ? "" : ", ") + std::string(limit.key) + "=" +
+                std::to_string(defaults.*(limit.field)) +
+                (limit.unit.empty() ? "" : " " + std::string(limit.unit));
+    }
+    return text;
 }
 
 DiscApp::DiscApp(session::Session& session) : session_(session) {

@@ -32,6 +32,8 @@ struct AppOptions {
                                                           std::string& error);
 // The same text back, every option spelt out.
 [[nodiscard]] std::string describe(const AppOptions& options);
+// The options with their defaults and units, for the console's help.
+[[nodiscard]] std::string describe_defaults();
 
 struct AppState {
     bool running = false;

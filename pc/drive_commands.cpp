@@ -1,12 +1,15 @@
 // Console commands about drives, discs and files.
 
+#include <array>
 #include <chrono>
 #include <cstdio>
 #include <iomanip>
 #include <sstream>
 
 #include "pc/console.h"
+#include "platform/cachedriver/cache_driver.h"
 #include "platform/system/text.h"
+#include "seeklog/disc_signature.h"
 
 namespace pc {
 
@@ -14,7 +17,9 @@ namespace {
 
 using Result = std::optional<CommandError>;
 
-Result fail(std::string text) { return CommandError{std::move(text)}; }
+Result fail(std::string text) {
+    return CommandError{std::move(text)};
+}
 
 std::string dos_error_text(uint16_t error) {
     switch (error) {
@@ -37,7 +42,9 @@ std::string dos_error_text(uint16_t error) {
     }
 }
 
-std::string drive_name(uint8_t drive) { return std::string(1, dos::drive_letter(drive)) + ":"; }
+std::string drive_name(uint8_t drive) {
+    return std::string(1, dos::drive_letter(drive)) + ":";
+}
 
 // The drive a DOS path names, or the shell's current drive.
 uint8_t drive_of(pcsys::Machine& machine, std::string_view path) {
@@ -91,6 +98,25 @@ std::string volume_label(pcsys::Machine& machine, uint8_t drive) {
     return {};
 }
 
+// The cache's tag for the disc, found as the tools find it: the disc's
+// signature, looked for among those the driver keeps under each tag. The
+// disc is read directly, so that looking changes nothing in the cache.
+std::optional<uint8_t> disc_tag(pcsys::Machine& machine, cdrom::Media& media) {
+    const cachedriver::Cache* cache = cachedriver::find_cache(machine.mscdex(), machine.chain());
+    std::array<uint8_t, seeklog::kSectorBytes> sector{};
+    if (cache == nullptr ||
+        media.read(seeklog::kSignatureSector, sector) != cdrom::ReadStatus::ok) {
+        return std::nullopt;
+    }
+    const uint32_t signature = seeklog::disc_signature(sector);
+    for (uint32_t tag = 1; tag <= 254; ++tag) {
+        if (cache->tag_signature(tag) == signature) {
+            return static_cast<uint8_t>(tag);
+        }
+    }
+    return std::nullopt;
+}
+
 Result drives(Console& console, const Args&) {
     auto& machine = console.machine();
     std::lock_guard guard(machine.lock());
@@ -98,11 +124,13 @@ Result drives(Console& console, const Args&) {
         const dos::Drive& drive = machine.drives()[d];
         auto& out = console.out();
         if (drive.kind == dos::Drive::Kind::fixed) {
-            out << drive_name(static_cast<uint8_t>(d)) << "  fixed   " << drive.root.filename().string();
+            out << drive_name(static_cast<uint8_t>(d)) << "  fixed   "
+                << drive.root.filename().string();
             dos::FreeSpace space;
-            if (machine.dos().free_space(machine.shell(), static_cast<uint8_t>(d + 1), space) == 0) {
-                const uint64_t bytes = uint64_t{space.available_clusters} * space.sectors_per_cluster *
-                                       space.bytes_per_sector;
+            if (machine.dos().free_space(machine.shell(), static_cast<uint8_t>(d + 1), space) ==
+                0) {
+                const uint64_t bytes = uint64_t{space.available_clusters} *
+                                       space.sectors_per_cluster * space.bytes_per_sector;
                 out << "  " << bytes << " bytes free";
                 if (drive.free_bytes) {
                     out << " (set)";
@@ -113,7 +141,8 @@ Result drives(Console& console, const Args&) {
             out << drive_name(static_cast<uint8_t>(d)) << "  CD-ROM  ";
             const auto* entry = machine.mscdex().find(static_cast<uint8_t>(d));
             if (entry != nullptr) {
-                const uint32_t header = machine::linear(entry->header_segment, entry->header_offset);
+                const uint32_t header =
+                    machine::linear(entry->header_segment, entry->header_offset);
                 out << machine::read_device_name(machine.memory(), header) << " unit "
                     << int{entry->subunit};
                 if (entry->header_segment != pcsys::layout::kCdDeviceSegment) {
@@ -123,12 +152,15 @@ Result drives(Console& console, const Args&) {
                         << ")";
                 }
             }
-            if (const cdrom::Media* media = drive.unit->media()) {
+            if (cdrom::Media* media = drive.unit->media()) {
                 out << "  disc " << std::filesystem::path(media->description()).filename().string()
                     << ", " << media->sector_count() << " sectors";
                 const std::string label = volume_label(machine, static_cast<uint8_t>(d));
                 if (!label.empty()) {
                     out << ", label " << label;
+                }
+                if (const auto tag = disc_tag(machine, *media)) {
+                    out << ", disc tag " << int{*tag};
                 }
             } else {
                 out << "  no disc";
@@ -194,7 +226,8 @@ Result dir(Console& console, const Args& args) {
                               extension.c_str(), dos_date(found.date, found.time).c_str());
             } else {
                 std::snprintf(line, sizeof line, "%-8s %-3s %10u %s\n", name.c_str(),
-                              extension.c_str(), found.size, dos_date(found.date, found.time).c_str());
+                              extension.c_str(), found.size,
+                              dos_date(found.date, found.time).c_str());
                 ++files;
                 bytes += found.size;
             }
@@ -244,9 +277,13 @@ Result type(Console& console, const Args& args) {
     std::lock_guard guard(machine.lock());
     uint64_t total = 0;
     auto& out = console.out();
-    auto result = read_file(machine, args[0], [&](std::span<const uint8_t> chunk) {
-        out.write(reinterpret_cast<const char*>(chunk.data()), static_cast<std::streamsize>(chunk.size()));
-    }, total);
+    auto result = read_file(
+        machine, args[0],
+        [&](std::span<const uint8_t> chunk) {
+            out.write(reinterpret_cast<const char*>(chunk.data()),
+                      static_cast<std::streamsize>(chunk.size()));
+        },
+        total);
     return result;
 }
 
@@ -264,7 +301,8 @@ Result read_sectors(Console& console, uint8_t drive, uint32_t first, uint32_t co
     uint16_t error = 0;
     while (done < count && error == 0) {
         const auto n = static_cast<uint16_t>(std::min<uint32_t>(kChunk, count - done));
-        error = machine.mscdex().absolute_read(drive, first + done, n, machine::linear(*segment, 0));
+        error =
+            machine.mscdex().absolute_read(drive, first + done, n, machine::linear(*segment, 0));
         if (error == 0) {
             done += n;
         }
@@ -318,7 +356,8 @@ Result read(Console& console, const Args& args) {
     }
     uint64_t total = 0;
     const uint32_t start_ms = machine.clock().now_ms();
-    if (auto error = read_file(machine, path, [](std::span<const uint8_t>) {}, total)) {
+    if (auto error = read_file(
+            machine, path, [](std::span<const uint8_t>) {}, total)) {
         return error;
     }
     console.out() << "read " << path << ": " << total << " bytes (machine time "
@@ -361,7 +400,8 @@ std::vector<Command> drive_commands() {
         {"dir", "dir [D:\\PATH]", "list a directory as DOS does", dir},
         {"type", "type D:\\FILE | TEXT",
          "print a file; once Windows runs, type TEXT on the keyboard", type},
-        {"cd", "cd [D: | D:\\PATH]", "change the DOS prompt's drive or directory", change_directory},
+        {"cd", "cd [D: | D:\\PATH]", "change the DOS prompt's drive or directory",
+         change_directory},
         {"read", "read D: FILE | SECTOR COUNT",
          "read a file or sectors through the CD-ROM extensions, as an application does", read},
     };

@@ -93,7 +93,7 @@ TEST_F(DiscApp, BadRequestsSayWhatIsWrongAndStartNothing) {
         {"app D: rate=fast", "error: rate must be a number from 1 to 50 (requests a second)\n"},
         {"app D: size=33", "error: size must be a number from 1 to 32 (sectors a request)\n"},
         {"app D: new=101", "error: new must be a number from 0 to 100 (percent of the requests)\n"},
-        {"app D: set=0", "error: set must be a number from 1 to 64 (areas)\n"},
+        {"app D: set=0", "error: set must be a number from 1 to 64 (areas read again)\n"},
         {"app D: seed=99999999999", "error: seed must be a number from 0 to 4294967295\n"},
         {"app D: speed=2",
          "error: unknown option 'speed=2' (rate=N size=SECTORS seed=N new=PERCENT set=AREAS)\n"},
