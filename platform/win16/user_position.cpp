@@ -285,17 +285,26 @@ BOOL SetWindowPos(HWND window, HWND insert_after, int16_t x, int16_t y, int16_t 
     return TRUE;
 }
 
+namespace {
+
+// The desktop window is the whole screen, client area and all.
+constexpr RECT kScreenRect{0, 0, session::frame::kScreenWidth, session::frame::kScreenHeight};
+
+}  // namespace
+
 void GetWindowRect(HWND window, RECT* rect) {
     const Window* w = window_of(window);
     if (rect != nullptr) {
-        *rect = w == nullptr ? RECT{} : w->rect;
+        *rect = window == GetDesktopWindow() ? kScreenRect : w == nullptr ? RECT{} : w->rect;
     }
 }
 
 void GetClientRect(HWND window, RECT* rect) {
     const Window* w = window_of(window);
     if (rect != nullptr) {
-        *rect = w == nullptr ? RECT{} : RECT{0, 0, width_of(w->client), height_of(w->client)};
+        *rect = window == GetDesktopWindow() ? kScreenRect
+                : w == nullptr               ? RECT{}
+                                             : RECT{0, 0, width_of(w->client), height_of(w->client)};
     }
 }
 
