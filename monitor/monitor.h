@@ -1,0 +1,76 @@
+#pragma once
+// Ovimon's frame: the program-wide state of the main window, the window
+// procedure and the steps of start-up, the tick and the exit. The chart
+// has its own header (chart.h).
+//
+// One copy of everything per running program (thread_local); one thread.
+
+#include <cstdint>
+
+#include "platform/win16/windows.h"
+
+namespace ovimon {
+
+// The private message the certification run posts when it is over.
+inline constexpr UINT kCertificationDone = WM_USER + 0x66;
+
+inline constexpr UINT kTimerId = 1;
+inline constexpr UINT kTimerPeriodMs = 3000;
+
+inline constexpr char kClassName[] = "ovimon";
+inline constexpr char kWindowTitle[] = "Ovira Statistics";
+inline constexpr char kProfileFile[] = "OVIRA95.INI";
+
+extern thread_local HINSTANCE instance;
+extern thread_local HWND main_window;
+extern thread_local HBRUSH background_brush;
+extern thread_local char help_file_name[12];
+extern thread_local int16_t help_used;
+// The CD-ROM drive whose statistics are charted, 2 = C: .. 25 = Z:.
+extern thread_local int16_t monitored_drive;
+
+// The pictures of the FMV dialog ("fmv1", "fmv2") and of the About box
+// ("logo"), loaded at window creation for the program's life.
+extern thread_local HBITMAP fmv1_bitmap;
+extern thread_local HBITMAP fmv2_bitmap;
+extern thread_local HBITMAP logo_bitmap;
+
+// The main window's procedure (winproc.cpp).
+LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+
+// Window creation (create.cpp): the start-up checks and the set-up; -1
+// when a check failed (the quit message is posted then), else 0.
+LRESULT CreateMainWindow(HWND window);
+
+// The CD-ROM drives C: to Z: (drive_choice.cpp): how many the CD-ROM
+// extensions serve, and the drive to monitor: the first accelerated by the
+// Windows driver, else the first accelerated by the DOS device, else 0.
+int16_t CountCdromDrives();
+int16_t ChooseMonitoredDrive();
+
+// True for the command line "CERTIFY" in any letter case, and nothing
+// else; the line is turned to upper case in place (command_line.cpp).
+bool IsCertifyCommand(char* command_line);
+
+// The tick (tick.cpp), every 3 seconds and once at creation.
+void Tick(HWND window);
+
+// Menu commands (commands.cpp): true for an id of the menu, which is then
+// handled; false for any other id.
+bool HandleCommand(HWND window, WPARAM id);
+
+// The automatic flags of the profile and their check marks (settings.cpp).
+extern thread_local int16_t automatic_loading_flag;
+extern thread_local int16_t automatic_creation_flag;
+void ReadAutomaticFlags(HWND window);
+
+// The certification run of the message loop (certify_step.cpp). Nothing
+// runs one yet: the drive stays 0 and a step does nothing.
+extern thread_local int16_t certification_drive;
+void RunCertificationStep();
+
+// Makes the program's compiled resources (menu, icon, bitmaps) those of
+// its running instances (resources.cpp).
+void RegisterProgramResources();
+
+}  // namespace ovimon

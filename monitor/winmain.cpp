@@ -1,0 +1,95 @@
+// Ovimon's entry point: the class and the main window, the two modes of the
+// command line, the message loop and the clean-up.
+
+#include <cstring>
+
+#include "monitor/chart.h"
+#include "monitor/monitor.h"
+#include "monitor/ovimon.h"
+
+namespace ovimon {
+
+thread_local HINSTANCE instance = 0;
+thread_local HWND main_window = 0;
+thread_local HBRUSH background_brush = 0;
+thread_local char help_file_name[12] = {};
+thread_local int16_t help_used = 0;
+
+namespace {
+
+void RegisterMainClass(HINSTANCE hinstance) {
+    WNDCLASS wc;
+    std::memset(&wc, 0, sizeof wc);
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = WNDPROC;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = 0;
+    wc.hInstance = hinstance;
+    wc.hIcon = LoadIcon(hinstance, "minimized");
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = background_brush;
+    wc.lpszMenuName = "MyMenus";
+    wc.lpszClassName = kClassName;
+    RegisterClass(&wc);
+}
+
+// Normal mode: messages until the quit message, with the certification
+// run pumped between them while one is in progress.
+void RunMessageLoop() {
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        TranslateMessage(&msg);
+        DispatchMessage(&msg);
+        while (certification_drive != 0) {
+            RunCertificationStep();
+        }
+    }
+}
+
+}  // namespace
+
+}  // namespace ovimon
+
+int ovimon_main(HINSTANCE hinstance, HINSTANCE previous, char* command_line, int16_t show) {
+    using namespace ovimon;
+    RegisterProgramResources();
+
+    std::strcpy(help_file_name, "OVIRA95.HLP");
+    background_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    if (previous == 0) {
+        RegisterMainClass(hinstance);
+    }
+    instance = hinstance;
+    Ctl3dRegister(instance);
+    Ctl3dAutoSubclass(instance);
+
+    // Window creation runs the start-up checks; when one fails it has
+    // posted the quit message, which ends the loop below at once.
+    main_window =
+        CreateWindow(kClassName, kWindowTitle,
+                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                     CW_USEDEFAULT, CW_USEDEFAULT, 10, 10, 0, 0, instance, nullptr);
+
+    char empty[1] = {'\0'};
+    if (!IsCertifyCommand(command_line != nullptr ? command_line : empty)) {
+        ShowWindow(main_window, show);
+        UpdateWindow(main_window);
+        RunMessageLoop();
+        if (help_used != 0) {
+            WinHelp(main_window, "", HELP_QUIT, 0);
+        }
+    } else {
+        // The certification of the product CD's drive comes with the
+        // certification run; until then this mode only starts up, hidden,
+        // and ends without a result dialog.
+        if (main_window != 0) {
+            DestroyWindow(main_window);
+        }
+    }
+
+    Ctl3dUnregister(instance);
+    DeleteChartBitmap();
+    DeleteObject(background_brush);
+    UnregisterClass(kClassName, instance);
+    return 0;
+}
