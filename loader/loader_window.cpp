@@ -1,0 +1,69 @@
+#include "loader/loader_window.h"
+
+#include "loader/loader_state.h"
+#include "platform/win16/windows.h"
+
+namespace ovipre {
+
+namespace {
+
+constexpr int16_t kWidth = 400;
+constexpr int16_t kHeight = 100;
+constexpr int16_t kExtraBytes = 30;
+
+}  // namespace
+
+BOOL RegisterLoaderClass(HINSTANCE instance, HBRUSH background) {
+    WNDCLASS wc = {};
+    wc.style = CS_HREDRAW | CS_VREDRAW;
+    wc.lpfnWndProc = OVIPREPROC;
+    wc.cbClsExtra = 0;
+    wc.cbWndExtra = kExtraBytes;
+    wc.hInstance = instance;
+    wc.hIcon = LoadIcon(instance, "ovipre");
+    wc.hCursor = LoadCursor(0, IDC_ARROW);
+    wc.hbrBackground = background;
+    wc.lpszMenuName = "MyMenus";  // no such menu: the window has none
+    wc.lpszClassName = kLoaderClass;
+    return RegisterClass(&wc) != 0;
+}
+
+HWND CreateLoaderWindow(HINSTANCE instance, BOOL automatic) {
+    const char* caption = automatic ? "Automatic Seeklog Loader" : "Seeklog Loader";
+    const HWND window = CreateWindow(
+        kLoaderClass, caption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+        CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, 0, 0, instance, nullptr);
+    if (window != 0) {
+        // The caller's show command is not used: Ovimon always passes SW_SHOW.
+        ShowWindow(window, automatic ? SW_MINIMIZE : SW_SHOW);
+        UpdateWindow(window);
+    }
+    return window;
+}
+
+LRESULT OVIPREPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    switch (message) {
+        case WM_DESTROY:
+            PostQuitMessage(0);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            BeginPaint(window, &paint);
+            DrawLoaderProgress(window, kProgressEmptyBar);
+            DrawLoaderProgress(window, g_loader.last_percent);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        default:
+            return DefWindowProc(window, message, wparam, lparam);
+    }
+}
+
+void DrawLoaderProgress(HWND window, int32_t percent) {
+    char text[80];
+    wsprintf(text, "Loaded %ld of %ld sectors (%ld%% done).", g_loader.order.loaded,
+             g_loader.order.count, LoadedPercentage(&g_loader.order));
+    DrawProgress(window, &g_loader.look, percent, text);
+}
+
+}  // namespace ovipre

@@ -1,0 +1,38 @@
+#include "loader/progress.h"
+
+#include "platform/win16/gdi.h"
+#include "platform/win16/user.h"
+
+namespace ovipre {
+
+void DrawProgress(HWND window, const ProgressLook* look, int32_t percent, const char* text) {
+    const HDC dc = GetDC(window);
+    const RECT& bar = look->bar;
+    if (percent != kProgressTextOnly) {
+        const auto black = static_cast<HBRUSH>(GetStockObject(BLACK_BRUSH));
+        FrameRect(dc, &bar, black);
+        HGDIOBJ previous = 0;
+        if (percent >= 0) {
+            // A held-back sector read at the count takes the loaded count
+            // one past it; the bar stays inside its frame.
+            const int32_t shown = percent > 100 ? 100 : percent;
+            previous = SelectObject(dc, look->bar_brush);
+            const int32_t width = int32_t{bar.right} - bar.left;
+            const auto right = static_cast<int16_t>(bar.left + width * shown / 100);
+            Rectangle(dc, bar.left, bar.top, right, bar.bottom);
+        } else {
+            // Emptied by painting it over, then framed again.
+            previous = SelectObject(dc, look->background_brush);
+            Rectangle(dc, bar.left, bar.top, bar.right, bar.bottom);
+            FrameRect(dc, &bar, black);
+        }
+        SelectObject(dc, previous);
+    }
+    RECT text_rect = look->text;
+    const COLORREF background = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    DrawText(dc, text, -1, &text_rect, DT_CENTER | DT_VCENTER);
+    SetBkColor(dc, background);
+    ReleaseDC(window, dc);
+}
+
+}  // namespace ovipre

@@ -1,0 +1,112 @@
+// The loader's window: its class while it runs, its caption, size and
+// show state, and the bar and text it draws.
+
+#include <cstdlib>
+
+#include "platform/gdi/png.h"
+#include "platform/win16/gdi.h"
+#include "tests/loader/loader_fixture.h"
+
+namespace loader_test {
+namespace {
+
+class Window : public LoaderTest {
+  protected:
+    // Runs the loader with a probe that notes every pass.
+    std::vector<Sighting> run_watched(const std::string& args) {
+        std::vector<Sighting> sightings;
+        watch(args, [&](const Sighting& s) { sightings.push_back(s); });
+        return sightings;
+    }
+
+    static std::vector<uint32_t> spaced(uint32_t first, uint32_t n) {
+        std::vector<uint32_t> sectors;
+        for (uint32_t i = 0; i < n; ++i) {
+            sectors.push_back(first + 2 * i);
+        }
+        return sectors;
+    }
+};
+
+TEST_F(Window, TheClassIsThereWhileTheLoaderRunsAndGoneAfter) {
+    write_seeklog("RUN.QVX", spaced(400, 20));
+    const auto sightings = run_watched("manual 3 900 RUN.QVX");
+    ASSERT_GE(sightings.size(), 2u);
+    // Seen between the reads, from before the first to after the last.
+    size_t first = sightings.size();
+    size_t last = 0;
+    for (size_t i = 0; i < sightings.size(); ++i) {
+        if (sightings[i].window != 0) {
+            first = std::min(first, i);
+            last = i;
+        }
+    }
+    ASSERT_LT(first, sightings.size());
+    EXPECT_EQ(sightings[first].reads, 0u);
+    EXPECT_EQ(sightings[last].reads, 20u);
+    EXPECT_EQ(sightings.back().window, 0);  // FindWindow finds none once it has ended
+    EXPECT_FALSE(automation().find_window(kLoaderClass));
+}
+
+TEST_F(Window, ManualModeShowsTheWindowAutomaticModeMinimizesIt) {
+    const struct {
+        const char* mode;
+        const char* caption;
+        bool iconic;
+    } cases[] = {
+        {"manual", "Seeklog Loader", false},        {"MANUAL", "Seeklog Loader", false},
+        {"other", "Seeklog Loader", false},         {"auto", "Automatic Seeklog Loader", true},
+        {"Auto", "Automatic Seeklog Loader", true},
+    };
+    write_seeklog("MODE.QVX", spaced(600, 5));
+    for (const auto& c : cases) {
+        cache().flush_ram();
+        cache().flush_file();
+        const auto sightings = run_watched(std::string(c.mode) + " 3 900 MODE.QVX");
+        std::optional<Sighting> seen;
+        for (const Sighting& s : sightings) {
+            if (s.window != 0) {
+                seen = s;
+                break;
+            }
+        }
+        ASSERT_TRUE(seen) << c.mode;
+        EXPECT_EQ(seen->caption, c.caption) << c.mode;
+        EXPECT_EQ(seen->iconic, c.iconic) << c.mode;
+        if (!c.iconic) {
+            EXPECT_EQ(seen->rect.right - seen->rect.left, 400) << c.mode;
+            EXPECT_EQ(seen->rect.bottom - seen->rect.top, 100) << c.mode;
+        }
+        // Both modes load the same.
+        EXPECT_EQ(cd_reads(), spaced(600, 5)) << c.mode;
+    }
+}
+
+TEST_F(Window, TheBarFillsInTealAndTheTextCountsTheSectors) {
+    write_seeklog("HALF.QVX", spaced(1000, 100));
+    capture_when_ = [](const Sighting& s) { return s.reads == 50; };
+    expected_text_of_ = [](const Sighting&) { return progress_text(50, 100); };
+    run_watched("manual 3 900 HALF.QVX");
+    ASSERT_TRUE(captured_);
+    const gdi::Color teal{0, 128, 128};
+    const auto face = gdi::Color::from_colorref(GetSysColor(COLOR_BTNFACE));
+    // Half of the bar's 380 pixels, from its left edge at 10: up to 200.
+    EXPECT_EQ(client_pixel(10, 20), gdi::kBlack);
+    EXPECT_EQ(client_pixel(11, 20), teal);
+    EXPECT_EQ(client_pixel(100, 15), teal);
+    EXPECT_EQ(client_pixel(198, 25), teal);
+    EXPECT_EQ(client_pixel(202, 20), face);
+    EXPECT_EQ(client_pixel(380, 20), face);
+    EXPECT_EQ(client_pixel(389, 20), gdi::kBlack);
+    EXPECT_EQ(text_differences(), 0);
+    EXPECT_GT(dark_text_pixels(), 50);
+    if (const char* keep = std::getenv("LOADER_TEST_SHOT")) {
+        std::string error;
+        EXPECT_TRUE(gdi::write_png(*captured_, keep, error)) << error;
+        EXPECT_TRUE(gdi::write_png(*expected_text_, std::string(keep) + ".text.png", error))
+            << error;
+    }
+}
+
+}  // namespace
+}  // namespace loader_test
