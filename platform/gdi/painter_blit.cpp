@@ -1,5 +1,6 @@
 // Painter's pixel transfers: blit, stretch blit and scroll.
 
+#include <cstring>
 #include <optional>
 #include <vector>
 
@@ -49,6 +50,21 @@ void Painter::blit(Point to, const Surface& source, const Rect& from, BlitOp op,
     }
     const bool source_mono = source.is_mono();
     const bool target_mono = target_.is_mono();
+    if (op == BlitOp::copy && source_mono == target_mono) {
+        // Between surfaces of one depth a copy keeps every pixel as it is,
+        // so whole rows move at once. Within one surface the rows go in the
+        // order that reads each before it is overwritten.
+        const int rows = area.height();
+        const auto width = static_cast<size_t>(area.width());
+        const bool upward = &source == &target_ && shift.y > 0;
+        for (int i = 0; i < rows; ++i) {
+            const int y = upward ? area.bottom - 1 - i : area.top + i;
+            const Pixel* from_row = source.row(y - shift.y).data() + (area.left - shift.x);
+            Pixel* to_row = target_.row(y).data() + area.left;
+            std::memmove(to_row, from_row, width * sizeof(Pixel));
+        }
+        return;
+    }
     // A blit within one surface may overlap itself: read the source first.
     std::vector<Pixel> copied;
     copied.reserve(static_cast<size_t>(area.width()) * static_cast<size_t>(area.height()));

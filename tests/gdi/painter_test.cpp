@@ -299,5 +299,28 @@ TEST_F(PainterTest, ScrollDownUncoversTheTopRows) {
     EXPECT_EQ(surface.color_at(4, 9), rgb(4, 9, 7));  // below the area: kept
 }
 
+// Within one surface every row must be read before it is overwritten,
+// whichever way the pixels move.
+TEST_F(PainterTest, ScrollWithinOneSurfaceMovesEveryRowWhole) {
+    struct Case {
+        int dx, dy;
+    };
+    for (const Case c : {Case{0, 2}, Case{0, -2}, Case{-3, 0}, Case{2, 1}, Case{-1, -3}}) {
+        painter.blit({0, 0}, numbered(12, 10), {0, 0, 12, 10});
+        const Rect all{0, 0, 12, 10};
+        painter.scroll(all, all, c.dx, c.dy);
+        for (int y = 0; y < 10; ++y) {
+            for (int x = 0; x < 12; ++x) {
+                const int from_x = x - c.dx;
+                const int from_y = y - c.dy;
+                if (all.contains({from_x, from_y})) {
+                    ASSERT_EQ(surface.color_at(x, y), rgb(from_x, from_y, 7))
+                        << c.dx << "," << c.dy << " at " << x << "," << y;
+                }
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace gdi
