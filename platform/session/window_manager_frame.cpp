@@ -29,12 +29,9 @@ struct FrameLayout {
 
 MenuBarPainter menu_bar_painter = nullptr;
 
+// Only a menu the window has: a class menu that did not load draws no bar.
 bool has_menu_bar(const Window& w) {
-    if ((w.style & WS_CHILD) != 0) {
-        return false;
-    }
-    const char* name = w.window_class->info.lpszMenuName;
-    return w.menu != 0 || (name != nullptr && *name != '\0');
+    return (w.style & WS_CHILD) == 0 && w.menu != 0;
 }
 
 bool overlapped(DWORD style) {

@@ -17,12 +17,9 @@ int16_t height_of(const RECT& r) {
     return static_cast<int16_t>(r.bottom - r.top);
 }
 
+// Only a menu the window has: a class menu that did not load draws no bar.
 bool has_menu_bar(const Window& w) {
-    if ((w.style & WS_CHILD) != 0) {
-        return false;
-    }
-    const char* name = w.window_class->info.lpszMenuName;
-    return w.menu != 0 || (name != nullptr && *name != '\0');
+    return (w.style & WS_CHILD) == 0 && w.menu != 0;
 }
 
 void shift(WindowStore& windows, Window& w, int16_t dx, int16_t dy) {

@@ -165,8 +165,8 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD style, int16_
         }
         s->windows().bring_to_top(handle);
     }
-    const bool menu_bar = (style & WS_CHILD) == 0 && (w.menu != 0 || (cls->info.lpszMenuName != nullptr &&
-                                                                     *cls->info.lpszMenuName != '\0'));
+    // A class menu that does not load leaves the window without a menu bar.
+    const bool menu_bar = (style & WS_CHILD) == 0 && w.menu != 0;
     w.rect = rect;
     w.client = session::frame::client_rect(w.style, menu_bar, rect);
     session::fit_surface(w);

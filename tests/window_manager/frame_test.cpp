@@ -1,5 +1,6 @@
 // The desktop and the frames and captions of windows, as composed pixels.
 
+#include "platform/resources/resource_table.h"
 #include "tests/window_manager/wm_fixture.h"
 
 namespace wm_test {
@@ -158,7 +159,24 @@ TEST_F(WindowManagerTest, NewTitleIsPaintedInTheCaption) {
     EXPECT_GT(white_in_caption(), before + 50);
 }
 
+// The app's class menu, for as long as a test needs it.
+struct MainMenu {
+    MainMenu() { ovira::resources::register_resources("app", table()); }
+    ~MainMenu() { ovira::resources::unregister_resources("app"); }
+    static const ovira::resources::ResourceTable& table() {
+        using ovira::resources::MenuItem;
+        using ovira::resources::MenuItemKind;
+        static const ovira::resources::ResourceTable menus{
+            .menus = {{.name = "MAINMENU",
+                       .items = {MenuItem{.kind = MenuItemKind::popup,
+                                          .text = "&File",
+                                          .children = {MenuItem{.text = "E&xit", .id = 1}}}}}}};
+        return menus;
+    }
+};
+
 TEST_F(WindowManagerTest, MenuBarStripIsButtonFace) {
+    const MainMenu menu;
     AppWindow app;
     app.menu_name = "MAINMENU";
     const HWND window = start_app("a", app);
@@ -168,6 +186,14 @@ TEST_F(WindowManagerTest, MenuBarStripIsButtonFace) {
     EXPECT_EQ(bar.height(), 19);
     EXPECT_EQ(pixel(bar.left + 50, bar.top + 5), kFace);
     EXPECT_EQ(info(window).client.top, bar.bottom);
+}
+
+TEST_F(WindowManagerTest, AClassMenuThatDoesNotLoadDrawsNoBar) {
+    AppWindow app;
+    app.menu_name = "NOSUCHMENU";
+    const HWND window = start_app("a", app);
+    // The client area starts right under the caption.
+    EXPECT_EQ(info(window).client.top, part(window, HitArea::caption).bottom);
 }
 
 }  // namespace
