@@ -5,6 +5,7 @@
 
 #include "platform/gdi/png.h"
 #include "platform/win16/gdi.h"
+#include "platform/win16/user.h"
 #include "tests/loader/loader_fixture.h"
 
 namespace loader_test {
@@ -76,6 +77,11 @@ TEST_F(Window, ManualModeShowsTheWindowAutomaticModeMinimizesIt) {
         if (!c.iconic) {
             EXPECT_EQ(seen->rect.right - seen->rect.left, 400) << c.mode;
             EXPECT_EQ(seen->rect.bottom - seen->rect.top, 100) << c.mode;
+            // The class names a menu the program does not have: no menu bar.
+            RECT frame{0, 0, 0, 0};
+            AdjustWindowRect(&frame, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
+                             FALSE);
+            EXPECT_EQ(seen->client_rect.bottom, 100 - (frame.bottom - frame.top)) << c.mode;
         }
         // Both modes load the same.
         EXPECT_EQ(cd_reads(), spaced(600, 5)) << c.mode;
