@@ -1,6 +1,7 @@
 #include "tests/loader/loader_fixture.h"
 
 #include <algorithm>
+#include <set>
 
 #include "loader/ovipre.h"
 #include "platform/cachedriver/acceleration_file.h"
@@ -39,28 +40,34 @@ int body_main(HINSTANCE, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
-// Starts the loader as Ovimon does, with WinExec, which returns once the
-// loader first looks at its queue; then takes turns with it until its task
-// has ended, and looks once more.
-int probe_main(HINSTANCE, HINSTANCE, char* tail, int16_t) {
-    const std::string command = std::string("ovipre ") + tail;
-    const UINT loader = WinExec(command.c_str(), SW_SHOW);
-    if (loader < 32) {
-        return 0;
+// Takes turns with the loader: started before it, the probe is in line for
+// the baton whenever the loader runs, so that it looks at the loader's
+// window at each of the loader's passes, from the first one on, until the
+// loader's task has ended; then it looks once more.
+int probe_main(HINSTANCE, HINSTANCE, char*, int16_t) {
+    session::Session& session = *session::Session::current();
+    // Loaders that ran before this probe are not the one it watches.
+    std::set<HTASK> earlier;
+    for (const auto& task : session.tasks()) {
+        earlier.insert(task->handle);
     }
-    const auto running = [loader] {
-        for (const auto& task : session::Session::current()->tasks()) {
-            if (task->instance == loader) {
-                return !task->finished;
+    bool loader_seen = false;
+    const auto loader_running = [&] {
+        bool running = false;
+        for (const auto& task : session.tasks()) {
+            if (task->program == "ovipre" && earlier.count(task->handle) == 0) {
+                loader_seen = true;
+                running = running || !task->finished;
             }
         }
-        return false;
+        return running;
     };
-    // Each look comes before the probe's own PeekMessage, which is where
-    // the loader gets its turn.
     MSG msg;
     for (;;) {
-        const bool ended = !running();
+        // Whoever waits for a change (the starter of the loader, the
+        // test's run) gets in line too.
+        session.baton().notify();
+        const bool ended = !loader_running() && loader_seen;
         probe_pass();
         if (ended) {
             return 0;
@@ -75,6 +82,52 @@ int probe_main(HINSTANCE, HINSTANCE, char* tail, int16_t) {
 }
 
 }  // namespace
+
+gdi::Surface desktop() {
+    session::Compositor compositor(*session::Session::current());
+    compositor.compose();
+    return compositor.frame();
+}
+
+gdi::Surface drawn_text(const std::string& text) {
+    // The window's own font on the button face, centred in a rectangle of
+    // the text rectangle's size.
+    const HDC screen = GetDC(0);
+    const HDC dc = CreateCompatibleDC(screen);
+    const HBITMAP bitmap = CreateCompatibleBitmap(screen, kTextWidth, kTextHeight);
+    const HGDIOBJ old = SelectObject(dc, bitmap);
+    RECT all{0, 0, kTextWidth, kTextHeight};
+    FillRect(dc, &all, COLOR_BTNFACE + 1);
+    SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
+    DrawText(dc, text.c_str(), -1, &all, DT_CENTER | DT_VCENTER);
+    gdi::Surface drawn(kTextWidth, kTextHeight);
+    for (int16_t y = 0; y < kTextHeight; ++y) {
+        for (int16_t x = 0; x < kTextWidth; ++x) {
+            drawn.set_pixel(x, y, gdi::Color::from_colorref(GetPixel(dc, x, y)).pixel());
+        }
+    }
+    SelectObject(dc, old);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    ReleaseDC(0, screen);
+    return drawn;
+}
+
+int text_differences(const gdi::Surface& frame, const Sighting& at, const gdi::Surface& text) {
+    int differences = 0;
+    const int rows = std::min(text.height(), at.client_rect.bottom - kTextTop);
+    for (int y = 0; y < rows; ++y) {
+        for (int x = 0; x < text.width(); ++x) {
+            differences += frame.color_at(at.client.x + kTextLeft + x,
+                                          at.client.y + kTextTop + y) != text.color_at(x, y);
+        }
+    }
+    return differences;
+}
+
+bool shows_text(const Sighting& at, const std::string& text) {
+    return text_differences(desktop(), at, drawn_text(text)) == 0;
+}
 
 cdrom::ReadStatus RecordingDisc::read(uint32_t lba, std::span<uint8_t> out) {
     {
@@ -165,18 +218,11 @@ gdi::Color LoaderTest::client_pixel(int x, int y) const {
 }
 
 int LoaderTest::text_differences() const {
-    EXPECT_TRUE(expected_text_);
-    if (!expected_text_) {
+    EXPECT_TRUE(captured_ && captured_at_ && expected_text_);
+    if (!captured_ || !captured_at_ || !expected_text_) {
         return -1;
     }
-    int differences = 0;
-    const int rows = std::min(expected_text_->height(), captured_at_->client_rect.bottom - 40);
-    for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < expected_text_->width(); ++x) {
-            differences += client_pixel(10 + x, 40 + y) != expected_text_->color_at(x, y);
-        }
-    }
-    return differences;
+    return loader_test::text_differences(*captured_, *captured_at_, *expected_text_);
 }
 
 int LoaderTest::dark_text_pixels() const {
@@ -216,42 +262,20 @@ void LoaderTest::watch(const std::string& args, std::function<void(const Sightin
             ClientToScreen(seen.window, &seen.client);
             GetClientRect(seen.window, &seen.client_rect);
         }
+        seen.ticks = GetTickCount();
         if (!captured_ && capture_when_ && capture_when_(seen)) {
-            session::Compositor compositor(*session::Session::current());
-            compositor.compose();
-            captured_ = compositor.frame();
+            captured_ = desktop();
             captured_at_ = seen;
             if (expected_text_of_) {
-                // The text as the loader draws it: the window's own font on
-                // the button face, centred in a rectangle of the same size.
-                const std::string text = expected_text_of_(seen);
-                const HDC screen = GetDC(0);
-                const HDC dc = CreateCompatibleDC(screen);
-                const HBITMAP bitmap = CreateCompatibleBitmap(screen, 380, 55);
-                const HGDIOBJ old = SelectObject(dc, bitmap);
-                RECT all{0, 0, 380, 55};
-                FillRect(dc, &all, COLOR_BTNFACE + 1);
-                SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
-                DrawText(dc, text.c_str(), -1, &all, DT_CENTER | DT_VCENTER);
-                gdi::Surface drawn(380, 55);
-                for (int16_t y = 0; y < 55; ++y) {
-                    for (int16_t x = 0; x < 380; ++x) {
-                        drawn.set_pixel(x, y,
-                                        gdi::Color::from_colorref(GetPixel(dc, x, y)).pixel());
-                    }
-                }
-                expected_text_ = std::move(drawn);
-                SelectObject(dc, old);
-                DeleteObject(bitmap);
-                DeleteDC(dc);
-                ReleaseDC(0, screen);
+                expected_text_ = drawn_text(expected_text_of_(seen));
             }
         }
         pass(seen);
     };
     {
         session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("probe " + args, SW_SHOW, machine_->shell()), 32u);
+        ASSERT_GE(session_->start("probe", SW_SHOW, machine_->shell()), 32u);
+        ASSERT_GE(session_->start("ovipre " + args, SW_SHOW, machine_->shell()), 32u);
     }
     EXPECT_TRUE(run_to_end()) << "ovipre " << args;
 }

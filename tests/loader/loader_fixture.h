@@ -3,10 +3,10 @@
 // drive records every sector it is asked for, Seeklogs written on C:, and a
 // Windows session that runs "ovipre" as Ovimon starts it.
 //
-// A probe program can start the loader, as Ovimon does, and watch it: its
-// message loop takes turns with the loader's, one pass each, so that it
-// sees the loader's window between two entries, as Ovimon's FindWindow
-// would, and can take the screen at that moment.
+// A probe program can watch the loader: its message loop takes turns with
+// the loader's, one pass each, so that it sees the loader's window between
+// two entries, as Ovimon's FindWindow would, and can take the screen at
+// that moment.
 
 #include <gtest/gtest.h>
 
@@ -59,7 +59,24 @@ struct Sighting {
     POINT client{};      // the client area's origin, on the screen
     RECT client_rect{};  // GetClientRect
     size_t reads = 0;    // sectors the drive had read by then
+    DWORD ticks = 0;     // GetTickCount then
 };
+
+// The loader's text rectangle, in client coordinates.
+inline constexpr int16_t kTextLeft = 10;
+inline constexpr int16_t kTextTop = 40;
+inline constexpr int16_t kTextWidth = 380;
+inline constexpr int16_t kTextHeight = 55;
+
+// For the probe's passes, which run as a task: the desktop now; `text`
+// drawn as the loader draws its line; how many pixels of the loader's text
+// rectangle (as far as the client area shows it) in `frame` differ from
+// that; and whether the window shows `text` now.
+[[nodiscard]] gdi::Surface desktop();
+[[nodiscard]] gdi::Surface drawn_text(const std::string& text);
+[[nodiscard]] int text_differences(const gdi::Surface& frame, const Sighting& at,
+                                   const gdi::Surface& text);
+[[nodiscard]] bool shows_text(const Sighting& at, const std::string& text);
 
 // The loader's text as it draws it, for comparing pixels.
 [[nodiscard]] std::string progress_text(int32_t loaded, int32_t count);
@@ -82,9 +99,10 @@ class LoaderTest : public ::testing::Test {
 
     // Starts "ovipre ARGS"; the loader does not run until the session does.
     void start_loader(const std::string& args);
-    // Has the probe start "ovipre ARGS" and runs both to their end; the
+    // Starts the probe and "ovipre ARGS" and runs both to their end; the
     // probe calls `pass` between two passes of the loader, from before the
-    // first entry to after the loader has ended.
+    // first entry to after the loader has ended (and a few times before the
+    // loader starts, without a window).
     void watch(const std::string& args, std::function<void(const Sighting&)> pass);
     // Runs until every task has ended; false if that took too long.
     bool run_to_end();

@@ -114,5 +114,45 @@ TEST_F(Window, TheBarFillsInTealAndTheTextCountsTheSectors) {
     }
 }
 
+// With the drive's speed model on, reads take time on the virtual clock.
+TEST_F(Window, BetweenPercentagesTheCountIsRedrawnEveryThirdOfASecond) {
+    machine_->drives()[3].unit->set_timing(cdrom::Timing{600, 100});  // 4x, 100 ms seeks
+    // 1% is 11.5 sectors: the percentage stays at 0 for the first 11.
+    write_seeklog("TIMED.QVX", spaced(17, 1150));
+    struct Look {
+        DWORD ticks;
+        size_t reads;
+        int32_t shown;  // the loaded count the text shows; -1 for none
+    };
+    std::vector<Look> looks;
+    watch("manual 3 5000 TIMED.QVX", [&](const Sighting& s) {
+        if (s.window == 0 || s.reads >= 12) {
+            return;
+        }
+        int32_t shown = -1;
+        for (int32_t n = 0; n <= static_cast<int32_t>(s.reads) && shown < 0; ++n) {
+            if (shows_text(s, progress_text(n, 1150))) {
+                shown = n;
+            }
+        }
+        looks.push_back({s.ticks, s.reads, shown});
+    });
+    ASSERT_EQ(looks.size(), 12u);
+    // The loader noted the time just before its first pass.
+    DWORD refreshed = looks.front().ticks;
+    int32_t expected = 0;
+    int refreshes = 0;
+    for (const Look& look : looks) {
+        if (look.ticks - refreshed >= 333) {
+            refreshed = look.ticks;
+            expected = static_cast<int32_t>(look.reads);
+            ++refreshes;
+        }
+        EXPECT_EQ(look.shown, expected) << look.reads << " read at " << look.ticks << " ms";
+    }
+    EXPECT_GE(refreshes, 2);
+    EXPECT_LT(refreshes, 11);  // not after every read
+}
+
 }  // namespace
 }  // namespace loader_test
