@@ -1,10 +1,12 @@
 // The loader's window: its class while it runs, its caption, size and
 // show state, and the bar and text it draws.
 
+#include <algorithm>
 #include <cstdlib>
 
 #include "platform/gdi/png.h"
 #include "platform/win16/gdi.h"
+#include "platform/win16/kernel.h"
 #include "platform/win16/user.h"
 #include "tests/loader/loader_fixture.h"
 
@@ -112,6 +114,59 @@ TEST_F(Window, TheBarFillsInTealAndTheTextCountsTheSectors) {
         EXPECT_TRUE(gdi::write_png(*expected_text_, std::string(keep) + ".text.png", error))
             << error;
     }
+}
+
+BOOL CALLBACK_count_loaders(HWND window, LPARAM count) {
+    char name[16] = {};
+    GetClassName(window, name, sizeof name);
+    if (std::string(name) == kLoaderClass) {
+        ++*LParamToPtr<int>(count);
+    }
+    return TRUE;
+}
+
+TEST_F(Window, ASecondLoaderRunsItsOwnWindowOfTheSameClass) {
+    write_seeklog("FIRST.QVX", spaced(100, 60));
+    write_seeklog("SECOND.QVX", spaced(1001, 30));
+    int most_windows = 0;
+    bool started = false;
+    watch("manual 3 900 FIRST.QVX", [&](const Sighting& s) {
+        if (s.reads == 10 && !started) {
+            started = true;
+            EXPECT_GE(WinExec("ovipre manual 3 900 SECOND.QVX", SW_SHOW), 32u);
+        }
+        int windows = 0;
+        EnumWindows(CALLBACK_count_loaders, PtrToLParam(&windows));
+        most_windows = std::max(most_windows, windows);
+    });
+    EXPECT_TRUE(run_to_end());
+    EXPECT_EQ(most_windows, 2);
+    // Each read all of its own list, in its own order.
+    std::vector<uint32_t> first;
+    std::vector<uint32_t> second;
+    for (uint32_t sector : cd_reads()) {
+        (sector % 2 == 0 ? first : second).push_back(sector);
+    }
+    EXPECT_EQ(first, spaced(100, 60));
+    EXPECT_EQ(second, spaced(1001, 30));
+    EXPECT_FALSE(automation().find_window(kLoaderClass));
+}
+
+TEST_F(Window, ClosingTheWindowEndsTheLoadAndKeepsWhatWasRead) {
+    const std::vector<uint32_t> sectors = spaced(500, 80);
+    write_seeklog("CLOSE.QVX", sectors);
+    watch("manual 3 900 CLOSE.QVX", [&](const Sighting& s) {
+        if (s.window != 0 && s.reads == 30) {
+            PostMessage(s.window, WM_CLOSE, 0, 0);
+        }
+    });
+    const std::vector<uint32_t> read(sectors.begin(), sectors.begin() + 30);
+    EXPECT_EQ(cd_reads(), read);
+    EXPECT_FALSE(automation().find_window(kLoaderClass));
+    const Statistics before = driver_statistics();
+    replay(read);
+    EXPECT_EQ(driver_statistics().hits - before.hits, 30u);
+    EXPECT_EQ(cd_reads(), read);
 }
 
 // With the drive's speed model on, reads take time on the virtual clock.
