@@ -108,6 +108,8 @@ TEST_F(Window, TheBarFillsInTealAndTheTextCountsTheSectors) {
     EXPECT_EQ(client_pixel(389, 20), gdi::kBlack);
     EXPECT_EQ(text_differences(), 0);
     EXPECT_GT(dark_text_pixels(), 50);
+    // LOADER_TEST_SHOT=FILE.png keeps the desktop the test looked at, and
+    // the text it compared, for a person to see.
     if (const char* keep = std::getenv("LOADER_TEST_SHOT")) {
         std::string error;
         EXPECT_TRUE(gdi::write_png(*captured_, keep, error)) << error;
