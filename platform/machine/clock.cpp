@@ -15,18 +15,15 @@ uint32_t RealClock::now_ms() {
 void RealClock::pass_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
 uint32_t VirtualClock::now_ms() {
-    std::lock_guard lock(mutex_);
-    return static_cast<uint32_t>(now_);
+    return static_cast<uint32_t>(now_.load());
 }
 
 void VirtualClock::pass_ms(uint32_t ms) {
-    std::lock_guard lock(mutex_);
-    now_ += ms;
+    now_.fetch_add(ms);
 }
 
 void VirtualClock::set_ms(uint64_t ms) {
-    std::lock_guard lock(mutex_);
-    now_ = ms;
+    now_.store(ms);
 }
 
 std::unique_ptr<Clock> make_clock(bool virtual_clock) {

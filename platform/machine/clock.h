@@ -2,10 +2,10 @@
 // The machine's clock: real time, or a virtual clock that moves only when
 // told to (tests) or when everything waits.
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 
 namespace machine {
 
@@ -38,8 +38,8 @@ public:
     void set_ms(uint64_t ms);
 
 private:
-    std::mutex mutex_;
-    uint64_t now_ = 0;
+    // Read on every GetTickCount of a program's busy loop: no lock.
+    std::atomic<uint64_t> now_{0};
 };
 
 [[nodiscard]] std::unique_ptr<Clock> make_clock(bool virtual_clock);

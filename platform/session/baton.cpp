@@ -18,14 +18,20 @@ void Baton::release() {
     changed_.notify_all();
 }
 
-void Baton::yield() {
+bool Baton::yield() {
+    // Only the holder moves serving_ on; a thread that takes a ticket just
+    // now waits for the next yield, as if it had come a moment later.
+    if (next_ticket_.load() == serving_.load() + 1) {
+        return false;  // nobody in line
+    }
     std::unique_lock lock(mutex_);
     if (next_ticket_ == serving_ + 1) {
-        return;  // nobody in line
+        return false;
     }
     ++serving_;
     changed_.notify_all();
     take_ticket(lock);
+    return true;
 }
 
 void Baton::wait_for_change(Deadline deadline) {

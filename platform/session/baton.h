@@ -4,6 +4,7 @@
 // in line. The baton is handed on first come, first served, so that a task
 // that yields lets every waiting thread run first.
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
@@ -18,8 +19,9 @@ public:
 
     void acquire();
     void release();
-    // Hands the baton on only if someone is waiting for it.
-    void yield();
+    // Hands the baton on only if someone is waiting for it; returns whether
+    // it did (whether anyone else may have run meanwhile).
+    bool yield();
     // Gives the baton up until someone calls notify() (or the deadline
     // passes), then waits in line for it again.
     void wait_for_change(Deadline deadline);
@@ -31,8 +33,10 @@ private:
 
     std::mutex mutex_;
     std::condition_variable changed_;
-    uint64_t next_ticket_ = 0;
-    uint64_t serving_ = 0;
+    // Changed only under the mutex; atomic so that yield can see without
+    // locking that nobody is in line, the common case of a busy loop.
+    std::atomic<uint64_t> next_ticket_{0};
+    std::atomic<uint64_t> serving_{0};
     uint64_t epoch_ = 0;
 };
 

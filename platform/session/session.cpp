@@ -260,35 +260,38 @@ bool Session::fetch(Task& task, MSG& msg, HWND filter, bool remove) {
     const auto matches = [&](const MSG& m) {
         return filter == 0 || m.hwnd == filter || m.message == WM_QUIT;
     };
-    for (auto* queue : {&task.posted, &task.input}) {
-        const auto it = std::find_if(queue->begin(), queue->end(),
-                                     [&](const MSG& m) { return m.message != WM_QUIT && matches(m); });
-        if (it != queue->end()) {
-            msg = *it;
+    // Most looks find both queues empty: a program's busy loop.
+    if (!task.posted.empty() || !task.input.empty()) {
+        for (auto* queue : {&task.posted, &task.input}) {
+            const auto it = std::find_if(queue->begin(), queue->end(), [&](const MSG& m) {
+                return m.message != WM_QUIT && matches(m);
+            });
+            if (it != queue->end()) {
+                msg = *it;
+                if (remove) {
+                    queue->erase(it);
+                }
+                return true;
+            }
+        }
+        // The quit message comes when nothing else is posted.
+        const auto quit = std::find_if(task.posted.begin(), task.posted.end(),
+                                       [](const MSG& m) { return m.message == WM_QUIT; });
+        if (quit != task.posted.end()) {
+            msg = *quit;
             if (remove) {
-                queue->erase(it);
+                task.posted.erase(quit);
             }
             return true;
         }
     }
-    // The quit message comes when nothing else is posted.
-    const auto quit = std::find_if(task.posted.begin(), task.posted.end(),
-                                   [](const MSG& m) { return m.message == WM_QUIT; });
-    if (quit != task.posted.end()) {
-        msg = *quit;
-        if (remove) {
-            task.posted.erase(quit);
-        }
+    // WM_PAINT comes when nothing is queued, for a visible window that needs it.
+    if (const HWND handle = windows_.paint_due(task, filter); handle != 0) {
+        msg = MSG{handle, WM_PAINT, 0, 0, machine_.clock().now_ms(), {0, 0}};
         return true;
     }
-    // WM_PAINT comes when nothing is queued, for a visible window that needs it.
-    for (HWND handle : windows_.windows_of(task)) {
-        const Window* window = windows_.get(handle);
-        if (window->needs_paint && !window->destroying && (filter == 0 || handle == filter) &&
-            windows_.visible(handle)) {
-            msg = MSG{handle, WM_PAINT, 0, 0, machine_.clock().now_ms(), {0, 0}};
-            return true;
-        }
+    if (timers_.empty()) {
+        return false;
     }
     const uint32_t now = machine_.clock().now_ms();
     for (Timer& timer : timers_) {
@@ -352,9 +355,13 @@ bool Session::next_message(MSG& msg, HWND filter, bool wait, bool remove) {
             return true;
         }
         if (!wait) {
-            // PeekMessage lets every other thread in line run first.
+            // PeekMessage lets every other thread in line run first. When
+            // nobody was in line nothing can have changed: the queues only
+            // change under the baton.
             task->tick_calls = 0;
-            baton_.yield();
+            if (!baton_.yield()) {
+                return false;
+            }
             handle_incoming(*task);
             return fetch(*task, msg, filter, remove);
         }

@@ -117,4 +117,14 @@ std::vector<HWND> WindowStore::windows_of(const Task& task) const {
     return handles;
 }
 
+HWND WindowStore::paint_due(const Task& task, HWND filter) {
+    for (const auto& [handle, window] : windows_) {
+        if (window->task == &task && window->needs_paint && !window->destroying &&
+            (filter == 0 || handle == filter) && visible(handle)) {
+            return handle;
+        }
+    }
+    return 0;
+}
+
 }  // namespace session

@@ -74,6 +74,11 @@ public:
     // A top-level window whose class and title match (null means any).
     [[nodiscard]] HWND find(const char* class_name, const char* title);
     [[nodiscard]] std::vector<HWND> windows_of(const Task& task) const;
+    // The first of the task's windows (in handle order) that is shown,
+    // needs painting and is not being destroyed, and that `filter` (0 for
+    // any) names; 0 when there is none. Asked at every look at a queue, so
+    // it allocates nothing.
+    [[nodiscard]] HWND paint_due(const Task& task, HWND filter);
 
 private:
     std::map<std::pair<std::string, std::string>, std::unique_ptr<WindowClass>> classes_;
