@@ -17,7 +17,9 @@ namespace {
 constexpr uint32_t kHeaderBytes = 16384;
 constexpr uint32_t kSlotBytes = 2048;
 constexpr uint32_t kRunMs = 600'000;
-constexpr size_t kMostSightings = 4000;
+constexpr size_t kMostSightings = 1500;
+// A watcher that never sees its makers end gives up (a box left open).
+constexpr size_t kMostSpins = 20'000'000;
 constexpr RECT kTextRect = {10, 40, 390, 95};
 
 // What the helper tasks do; set while they run.
@@ -36,6 +38,13 @@ Watch* current_watch = nullptr;
 bool ovirec_running(session::Session& session) {
     return std::any_of(session.tasks().begin(), session.tasks().end(), [](const auto& task) {
         return task->program == "ovirec" && !task->finished;
+    });
+}
+
+// A maker that has looked at its queue: its window is up.
+bool ovirec_started(session::Session& session) {
+    return std::any_of(session.tasks().begin(), session.tasks().end(), [](const auto& task) {
+        return task->program == "ovirec" && task->started && !task->finished;
     });
 }
 
@@ -69,26 +78,47 @@ gdi::Surface client_of(const session::Window& w) {
     return client;
 }
 
-// The watching task: starts the commands, then takes a turn whenever
-// Ovirec hands one over in its message loop.
+// The watching task. It is in line for the baton before any Ovirec starts,
+// so it gets a turn at each of Ovirec's looks at an empty queue whatever
+// the host's threads do; the test starts the makers once it runs.
 int watcher_main(HINSTANCE, HINSTANCE, char*, int16_t) {
     Watch& watch = *current_watch;
     session::Session& session = *session::Session::current();
-    for (const std::string& command : watch.commands) {
-        watch.exec_results.push_back(WinExec(command.c_str(), SW_SHOW));
-    }
+    // The starter waits for a change before it sees that the watcher runs.
+    session.baton().notify();
     uint64_t seen_generation = session.screen_generation() - 1;
+    bool started = false;
+    bool closed_first = false;
+    HWND first_window = 0;
     MSG msg;
-    for (size_t turn = 0; ovirec_running(session); ++turn) {
+    for (size_t turn = 0, spins = 0; spins < kMostSpins; ++spins) {
+        PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+        if (!started) {
+            started = ovirec_started(session);
+            continue;
+        }
+        if (!ovirec_running(session)) {
+            break;
+        }
+        if (turn == 0) {
+            first_window = FindWindow("Ovirec", nullptr);
+            if (!watch.exec_at_first_turn.empty()) {
+                watch.exec_results.push_back(WinExec(watch.exec_at_first_turn.c_str(), SW_SHOW));
+            }
+        }
         if (watch.close_at_turn && *watch.close_at_turn == turn) {
             PostMessage(FindWindow("Ovirec", nullptr), WM_CLOSE, 0, 0);
         }
-        PeekMessage(&msg, 0, 0, 0, PM_REMOVE);
+        ++turn;
         if (FindWindow("Ovirec", nullptr) != 0) {
             watch.found_while_running = true;
         }
         const std::vector<HWND> windows = ovirec_windows(session);
         watch.most_windows = std::max(watch.most_windows, windows.size());
+        if (watch.close_first_beside_second && windows.size() >= 2 && !closed_first) {
+            PostMessage(first_window, WM_CLOSE, 0, 0);
+            closed_first = true;
+        }
         if (session.screen_generation() == seen_generation ||
             watch.sightings.size() >= kMostSightings) {
             continue;
@@ -153,13 +183,21 @@ void MakerTest::make(const std::string& tail) {
 }
 
 Watch MakerTest::watch(std::vector<std::string> commands, std::optional<size_t> close_at_turn) {
-    Watch seen;
-    seen.commands = std::move(commands);
-    seen.close_at_turn = close_at_turn;
+    Watch setup;
+    setup.commands = std::move(commands);
+    setup.close_at_turn = close_at_turn;
+    return watch(std::move(setup));
+}
+
+Watch MakerTest::watch(Watch setup) {
+    Watch seen = std::move(setup);
     current_watch = &seen;
     {
         session::BatonGuard guard(session_->baton());
         EXPECT_GE(session_->start("watcher", SW_SHOW, machine_->shell()), 32u);
+        for (const std::string& command : seen.commands) {
+            seen.exec_results.push_back(session_->start(command, SW_SHOW, machine_->shell()));
+        }
     }
     EXPECT_TRUE(session_->run(kRunMs, [&] { return session_->running_tasks() == 0; }));
     for (const auto& fault : session_->faults()) {

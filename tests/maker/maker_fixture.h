@@ -54,10 +54,15 @@ struct Sighting {
 };
 
 struct Watch {
-    std::vector<std::string> commands;  // started with WinExec, in order
+    std::vector<std::string> commands;  // started in order once the watcher runs
     // Closes the first Ovirec window at this turn (0: as soon as the
     // commands were started), as a user clicking its close box would.
     std::optional<size_t> close_at_turn;
+    // Started with WinExec at the watcher's first turn, while the first
+    // maker runs; and whether to close the first maker's window once two
+    // windows are up.
+    std::string exec_at_first_turn;
+    bool close_first_beside_second = false;
     std::vector<UINT> exec_results;
     std::vector<Sighting> sightings;
     size_t most_windows = 0;  // Ovirec windows at once
@@ -78,9 +83,10 @@ class MakerTest : public driverlink_test::LinkTest {
     // Both, expecting no message box.
     void make(const std::string& tail);
 
-    // A task that starts the commands with WinExec and watches the Ovirec
-    // windows until no Ovirec runs.
+    // A task that watches the Ovirec windows of the commands, started after
+    // it, until no Ovirec runs.
     Watch watch(std::vector<std::string> commands, std::optional<size_t> close_at_turn = {});
+    Watch watch(Watch setup);
     // A task that runs `body` and ends; the session runs until every task
     // has ended, or a message box is left open.
     void in_task(std::function<void()> body);

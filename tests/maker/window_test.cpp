@@ -2,10 +2,12 @@
 // the maker runs and gone after, the teal bar and the count, the
 // optimizing text, two makers at once, and closing it early.
 
+#include <set>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/color.h"
+#include "platform/win16/windows.h"
 #include "tests/maker/maker_fixture.h"
 
 namespace maker_test {
@@ -14,6 +16,20 @@ namespace {
 constexpr gdi::Color kTeal{0, 128, 128};
 constexpr gdi::Color kFace{192, 192, 192};
 constexpr gdi::Color kBlack{0, 0, 0};
+
+// The first pixel of the bar's middle row that is not teal: 10 + 380 p / 100
+// - 1 for a bar drawn to p percent, where its black edge is.
+int bar_end(const gdi::Surface& client) {
+    int x = 11;
+    while (x < client.width() && client.color_at(x, 20) == kTeal) {
+        ++x;
+    }
+    return x;
+}
+
+int bar_end_of(int percent) {
+    return 10 + 380 * percent / 100 - 1;
+}
 
 class MakerWindowTest : public MakerTest {
   protected:
@@ -68,6 +84,56 @@ class MakerWindowTest : public MakerTest {
     FakeWindowsDriver driver_;
     std::vector<uint32_t> directory_;
 };
+
+TEST_F(MakerWindowTest, TheOptimizingPassReadsCUntilItHasReadTheMemorysSize) {
+    LinkSetup setup;
+    setup.settings["memory_mb"] = "1";  // a budget of 1 MiB
+    boot_maker(setup);
+    write_directory(kScanFile, 1, {1, entry(5, 8)});
+    // In listing order: an acceleration file's name (left alone), half the
+    // budget, a subdirectory with a quarter, more than the rest, and files
+    // that are never reached.
+    std::filesystem::create_directory(c_drive() / "B");
+    write_host("C:\\0VIRA10.BIN", std::vector<uint8_t>(524288, 1));
+    write_host("C:\\A1.DAT", std::vector<uint8_t>(524288, 2));
+    write_host("C:\\B\\A2.DAT", std::vector<uint8_t>(262144, 3));
+    write_host("C:\\Z.DAT", std::vector<uint8_t>(1000000, 4));
+    for (int i = 0; i < 3; ++i) {
+        write_host("C:\\ZZ" + std::to_string(i) + ".DAT", std::vector<uint8_t>(10, 5));
+    }
+    const Watch seen = watch({"ovirec manual T E:\\SCAN.QVX OUT.QVX 1 5"});
+    EXPECT_EQ(read_seeklog().sectors, std::vector<uint32_t>{8});
+    ASSERT_FALSE(seen.sightings.empty());
+    const gdi::Surface& first = seen.sightings.front().client;
+    const TextPicture optimizing =
+        draw_text_picture("Optimizing Acceleration File...", first.width(), first.height());
+    // The watcher has a turn as each file comes up and sees the bar of the
+    // file before; the full bar after Z.DAT would show only if another file
+    // came up after it.
+    std::vector<int> bars;
+    for (const Sighting& sighting : seen.sightings) {
+        if (shows(sighting, optimizing) &&
+            (bars.empty() || bars.back() != bar_end(sighting.client))) {
+            bars.push_back(bar_end(sighting.client));
+        }
+    }
+    EXPECT_EQ(bars, (std::vector<int>{bar_end_of(50), bar_end_of(75)}));
+}
+
+TEST_F(MakerWindowTest, TheCountIsRedrawnWhenA333MillisecondsHavePassed) {
+    // The stand-in lets 400 ms pass at each of its calls: the text follows
+    // the count between the steps of the percentage, every five dwords.
+    install_groups(2000);
+    const auto answer = driver_.functions[0x0B];
+    driver_.functions[0x0B] = [this, answer](VXDREGS& regs) {
+        machine().clock().pass_ms(400);
+        answer(regs);
+    };
+    const Watch seen = watch({"ovirec manual T C:\\cvira10.KWZ OUT.QVX 2000 5"});
+    EXPECT_EQ(read_seeklog().sectors.size(), 2000u);
+    EXPECT_TRUE(find_text(seen.sightings, "Examined 5 of 2000 sectors (0% done)."));
+    EXPECT_TRUE(find_text(seen.sightings, "Examined 1008 of 2000 sectors (50% done)."));
+}
 
 TEST_F(MakerWindowTest, TheWindowIsFoundWhileOvirecRunsAndShowsTheBarAndTheCount) {
     const auto sectors = write_groups(1);
@@ -149,24 +215,49 @@ TEST_F(MakerWindowTest, AutomaticModeShowsTheWindowMinimized) {
 }
 
 TEST_F(MakerWindowTest, ASecondOvirecRunsItsOwnWindowBesideTheFirst) {
-    // Two discs in one directory: tag 5 and tag 6 in turn.
-    std::vector<uint32_t> entries;
-    std::vector<uint32_t> fives;
+    // The first maker reads a directory through the stand-in driver that
+    // never ends, so that it still runs however long the second takes to
+    // come up; it is closed once both windows are there. The second reads
+    // the other disc's sectors from the file.
     std::vector<uint32_t> sixes;
+    std::vector<uint32_t> entries;
     for (uint32_t i = 0; i < 3 * 127; ++i) {
-        const uint8_t tag = i % 2 == 0 ? 5 : 6;
-        entries.push_back(entry(tag, 2000 + i));
-        (tag == 5 ? fives : sixes).push_back(2000 + i);
+        entries.push_back(i % 2 == 0 ? entry(6, 2000 + i) : kEmpty);
+        if (i % 2 == 0) {
+            sixes.push_back(2000 + i);
+        }
     }
     write_directory(kScanFile, 3 * 127, with_markers(entries));
-    const Watch seen = watch({"ovirec manual First E:\\SCAN.QVX FIRST.QVX 381 5",
-                              "ovirec manual Second E:\\SCAN.QVX SECOND.QVX 381 6"});
+    driver_.functions[0x0B] = [](VXDREGS& regs) {
+        const uint32_t k = regs.ebx;
+        DWORD* out[] = {&regs.ebx, &regs.ecx, &regs.edx, &regs.esi, &regs.edi};
+        for (uint32_t i = 0; i < 5; ++i) {
+            *out[i] = (k + i) % 128 == 0 ? (k + i) / 128 + 1 : entry(5, k + i);
+        }
+        regs.eax = 0;
+    };
+    install(driver_);
+    Watch setup;
+    setup.commands = {"ovirec manual First C:\\cvira10.KWZ FIRST.QVX 2000000000 5"};
+    setup.exec_at_first_turn = "ovirec manual Second E:\\SCAN.QVX SECOND.QVX 381 6";
+    setup.close_first_beside_second = true;
+    const Watch seen = watch(setup);
     ASSERT_EQ(seen.exec_results.size(), 2u);
-    EXPECT_GE(seen.exec_results[0], 32u);
     EXPECT_GE(seen.exec_results[1], 32u);
     EXPECT_EQ(seen.most_windows, 2u);
     EXPECT_FALSE(seen.found_after);
-    EXPECT_EQ(read_seeklog("FIRST.QVX").sectors, fives);
+    std::set<HWND> windows;
+    for (const Sighting& sighting : seen.sightings) {
+        windows.insert(sighting.window);
+        EXPECT_EQ(sighting.title, "Seeklog Maker");
+    }
+    EXPECT_EQ(windows.size(), 2u);
+    // The first kept what it had when it was closed, in directory order.
+    const Seeklog first = read_seeklog("FIRST.QVX");
+    ASSERT_FALSE(first.sectors.empty());
+    for (size_t i = 0; i < first.sectors.size(); ++i) {
+        ASSERT_EQ(first.sectors[i], i + 1 + i / 127) << i;
+    }
     EXPECT_EQ(read_seeklog("SECOND.QVX").sectors, sixes);
     EXPECT_EQ(read_seeklog("SECOND.QVX").title, "Second" + std::string(26, ' '));
     // A maker started after both have gone registers the class anew.
