@@ -261,6 +261,10 @@ void LoaderTest::watch(const std::string& args, std::function<void(const Sightin
             GetWindowRect(seen.window, &seen.rect);
             ClientToScreen(seen.window, &seen.client);
             GetClientRect(seen.window, &seen.client_rect);
+            // The class is the loader's own; GetClassInfo looks only at
+            // the calling program's, so ask the session.
+            const session::Window* w = session::Session::current()->windows().get(seen.window);
+            seen.class_icon = w != nullptr ? w->window_class->info.hIcon : HICON{0};
         }
         seen.ticks = GetTickCount();
         if (!captured_ && capture_when_ && capture_when_(seen)) {
@@ -287,6 +291,11 @@ bool LoaderTest::run_to_end() {
 void LoaderTest::load(const std::string& args) {
     start_loader(args);
     EXPECT_TRUE(run_to_end()) << "ovipre " << args;
+    for (const auto& task : session_->tasks()) {
+        if (task->program == "ovipre") {
+            EXPECT_EQ(task->exit_code, 0) << "ovipre " << args;
+        }
+    }
 }
 
 std::vector<uint32_t> LoaderTest::cd_reads() const {

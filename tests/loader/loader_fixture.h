@@ -55,11 +55,12 @@ struct Sighting {
     HWND window = 0;
     bool iconic = false;
     std::string caption;
-    RECT rect{};         // the window, on the screen
-    POINT client{};      // the client area's origin, on the screen
-    RECT client_rect{};  // GetClientRect
-    size_t reads = 0;    // sectors the drive had read by then
-    DWORD ticks = 0;     // GetTickCount then
+    RECT rect{};           // the window, on the screen
+    POINT client{};        // the client area's origin, on the screen
+    RECT client_rect{};    // GetClientRect
+    HICON class_icon = 0;  // the icon the window's class names
+    size_t reads = 0;      // sectors the drive had read by then
+    DWORD ticks = 0;       // GetTickCount then
 };
 
 // The loader's text rectangle, in client coordinates.

@@ -76,6 +76,7 @@ TEST_F(Window, ManualModeShowsTheWindowAutomaticModeMinimizesIt) {
         ASSERT_TRUE(seen) << c.mode;
         EXPECT_EQ(seen->caption, c.caption) << c.mode;
         EXPECT_EQ(seen->iconic, c.iconic) << c.mode;
+        EXPECT_NE(seen->class_icon, 0) << c.mode << ": the program's icon";
         if (!c.iconic) {
             EXPECT_EQ(seen->rect.right - seen->rect.left, 400) << c.mode;
             EXPECT_EQ(seen->rect.bottom - seen->rect.top, 100) << c.mode;
