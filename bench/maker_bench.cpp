@@ -9,10 +9,12 @@
 // written). C: holds nothing else but CONFIG.SYS, and the file's own name
 // keeps it out of the optimizing pass, so the pass costs next to nothing;
 // the Seeklog goes to E:. Each iteration runs both on the virtual clock and
-// reports their times and the ratio, once with every slot going into the
-// Seeklog (/5) and once with none (/6).
+// reports their times and the ratio (of wall-clock times, and of CPU times
+// in cpu_ratio), once with every slot going into the Seeklog (/5) and once
+// with none (/6).
 
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 
 #include <chrono>
 #include <cstdint>
@@ -119,15 +121,31 @@ struct Bench {
         }
     }
 
-    double run_ms(const std::string& command) {
+    // The process's CPU time: on a busy host it says more than the clock
+    // on the wall, as only the task's thread works meanwhile.
+    static double cpu_ms() {
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+        return ms(usage.ru_utime) + ms(usage.ru_stime);
+    }
+
+    struct Times {
+        double wall_ms = 0;
+        double cpu_ms = 0;
+    };
+
+    Times run(const std::string& command) {
         const auto start = std::chrono::steady_clock::now();
+        const double cpu_start = cpu_ms();
         {
             session::BatonGuard guard(session->baton());
             session->start(command, SW_SHOW, machine->shell());
         }
         session->run(3'600'000, [&] { return session->running_tasks() == 0; });
-        return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-            .count();
+        return {std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                    .count(),
+                cpu_ms() - cpu_start};
     }
 
     testing_support::TempDir dir;
@@ -146,11 +164,15 @@ void BM_OvirecScanAgainstPlainRead(benchmark::State& state) {
     const uint32_t wanted = tag == kTag ? bench.slots : 0;
     const std::string ovirec = "ovirec manual Bench C:\\cvira10.QVX E:\\OUT.QVX " +
                                std::to_string(bench.slots) + " " + std::to_string(tag);
-    double ovirec_ms = 0;
-    double plain_ms = 0;
+    Bench::Times ovirec_total;
+    Bench::Times plain_total;
     for (auto _ : state) {
-        ovirec_ms += bench.run_ms(ovirec);
-        plain_ms += bench.run_ms("plain");
+        const Bench::Times o = bench.run(ovirec);
+        const Bench::Times p = bench.run("plain");
+        ovirec_total.wall_ms += o.wall_ms;
+        ovirec_total.cpu_ms += o.cpu_ms;
+        plain_total.wall_ms += p.wall_ms;
+        plain_total.cpu_ms += p.cpu_ms;
     }
     const auto seeklog = bench.dir.path() / "m/drives/e/OUT.QVX";
     const uint64_t entries =
@@ -161,9 +183,10 @@ void BM_OvirecScanAgainstPlainRead(benchmark::State& state) {
     }
     const double runs = static_cast<double>(state.iterations());
     state.counters["slots"] = bench.slots;
-    state.counters["ovirec_ms"] = ovirec_ms / runs;
-    state.counters["plain_ms"] = plain_ms / runs;
-    state.counters["ratio"] = ovirec_ms / plain_ms;
+    state.counters["ovirec_ms"] = ovirec_total.wall_ms / runs;
+    state.counters["plain_ms"] = plain_total.wall_ms / runs;
+    state.counters["ratio"] = ovirec_total.wall_ms / plain_total.wall_ms;
+    state.counters["cpu_ratio"] = ovirec_total.cpu_ms / plain_total.cpu_ms;
 }
 BENCHMARK(BM_OvirecScanAgainstPlainRead)
     ->Arg(5)

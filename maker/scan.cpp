@@ -29,6 +29,10 @@ int32_t PercentExamined() {
     if (slot_count <= 0) {
         return 100;
     }
+    if (examined <= INT32_MAX / 100) {
+        return examined * 100 / slot_count;
+    }
+    // Past what 32 bits hold: only a slot count from a bad command line.
     return static_cast<int32_t>(int64_t{examined} * 100 / slot_count);
 }
 
