@@ -80,9 +80,9 @@ int plain_main(HINSTANCE, HINSTANCE, char*, int16_t) {
 
 struct Bench {
     Bench() {
-        testing_support::MachineSpec spec;
-        spec.extra_fixed = {{'E', "e"}};
-        testing_support::write_machine(dir.path() / "m", spec);
+        testing_support::MachineSpec layout;
+        layout.extra_fixed = {{'E', "e"}};
+        testing_support::write_machine(dir.path() / "m", layout);
         slots = slots_for_size(kFileBytes);
         write_directory(dir.path() / "m/drives/c/CVIRA10.QVX");
         std::string error;
