@@ -35,7 +35,7 @@ void FreeProgressLook(ProgressLook* look);
 
 // Draws the bar filled to `percent` (0 to 100; more draws a full bar),
 // kEmptyBar for an empty one or kTextOnly to leave the bar alone, and then
-// `text` centred in the text rectangle, cleared first.
+// `text` centred in the text rectangle, its lines cleared first.
 void DrawProgress(HWND window, const ProgressLook* look, int32_t percent, const char* text);
 
 }  // namespace progress
