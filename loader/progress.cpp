@@ -28,7 +28,17 @@ void DrawProgress(HWND window, const ProgressLook* look, int32_t percent, const 
         }
         SelectObject(dc, previous);
     }
+    // A shorter text than the last would leave the ends of the last one
+    // standing beside it: the lines the text takes are cleared first.
     RECT text_rect = look->text;
+    RECT lines = look->text;
+    DrawText(dc, text, -1, &lines, DT_CENTER | DT_VCENTER | DT_CALCRECT);
+    lines.left = look->text.left;
+    lines.right = look->text.right;
+    if (lines.bottom > look->text.bottom) {
+        lines.bottom = look->text.bottom;
+    }
+    FillRect(dc, &lines, look->background_brush);
     const COLORREF background = SetBkColor(dc, GetSysColor(COLOR_BTNFACE));
     DrawText(dc, text, -1, &text_rect, DT_CENTER | DT_VCENTER);
     SetBkColor(dc, background);

@@ -21,7 +21,8 @@ inline constexpr int32_t kProgressTextOnly = -2;
 
 // Draws the bar filled to `percent` (0 to 100; more draws a full bar),
 // kProgressEmptyBar for an empty one or kProgressTextOnly to leave the bar
-// alone, and then `text` centred in the text rectangle.
+// alone, and then `text` centred in the text rectangle, its lines cleared
+// first.
 void DrawProgress(HWND window, const ProgressLook* look, int32_t percent, const char* text);
 
 }  // namespace ovipre
