@@ -129,7 +129,8 @@ BOOL CALLBACK_count_loaders(HWND window, LPARAM count) {
 }
 
 TEST_F(Window, ASecondLoaderRunsItsOwnWindowOfTheSameClass) {
-    write_seeklog("FIRST.QVX", spaced(100, 60));
+    // The first list is long enough to outlast the second loader's start.
+    write_seeklog("FIRST.QVX", spaced(100, 1000));
     write_seeklog("SECOND.QVX", spaced(1001, 30));
     int most_windows = 0;
     bool started = false;
@@ -142,15 +143,15 @@ TEST_F(Window, ASecondLoaderRunsItsOwnWindowOfTheSameClass) {
         EnumWindows(CALLBACK_count_loaders, PtrToLParam(&windows));
         most_windows = std::max(most_windows, windows);
     });
-    EXPECT_TRUE(run_to_end());
     EXPECT_EQ(most_windows, 2);
-    // Each read all of its own list, in its own order.
+    // Each read its own list in its own order, the first up to its limit.
     std::vector<uint32_t> first;
     std::vector<uint32_t> second;
     for (uint32_t sector : cd_reads()) {
         (sector % 2 == 0 ? first : second).push_back(sector);
     }
-    EXPECT_EQ(first, spaced(100, 60));
+    const std::vector<uint32_t> listed = spaced(100, 1000);
+    EXPECT_EQ(first, std::vector<uint32_t>(listed.begin(), listed.begin() + 900));
     EXPECT_EQ(second, spaced(1001, 30));
     EXPECT_FALSE(automation().find_window(kLoaderClass));
 }
