@@ -34,7 +34,7 @@ HWND CreateLoaderWindow(HINSTANCE instance, BOOL automatic) {
         kLoaderClass, caption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
         CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, 0, 0, instance, nullptr);
     if (window != 0) {
-        // The caller's show command is not used: Ovimon always passes SW_SHOW.
+        // The mode decides how the window shows, not the caller's show command.
         ShowWindow(window, automatic ? SW_MINIMIZE : SW_SHOW);
         UpdateWindow(window);
     }
