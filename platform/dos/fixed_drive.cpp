@@ -8,6 +8,8 @@
 #include <algorithm>
 #include <map>
 #include <memory>
+#include <string>
+#include <unordered_map>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_services.h"
@@ -62,11 +64,26 @@ uint8_t host_attributes(bool directory, unsigned mode) {
 }
 
 FixedDrive::FixedDrive(const std::filesystem::path& root) {
+    // Every DOS call makes one of these, and resolving the folder costs a
+    // system call per component; a folder, once resolved, stays where it
+    // was found. Should it vanish, opening it fails and the drive is not
+    // ready, as before.
+    thread_local std::unordered_map<std::string, std::filesystem::path> resolved;
+    const auto known = resolved.find(root.native());
+    if (known != resolved.end()) {
+        root_ = known->second;
+        return;
+    }
     std::error_code error;
     root_ = std::filesystem::canonical(root, error);
     if (error) {
         root_.clear();
+        return;
     }
+    if (resolved.size() >= 64) {
+        resolved.clear();
+    }
+    resolved.emplace(root.native(), root_);
 }
 
 bool FixedDrive::inside(const std::filesystem::path& path) const {
