@@ -4,9 +4,9 @@
 #include <cstdint>
 
 #include "loader/load_order.h"
-#include "loader/progress.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/win16/types.h"
+#include "progress/progress.h"
 
 namespace ovipre {
 
@@ -19,7 +19,7 @@ struct LoaderState {
     uint32_t current;    // the entry just read, in its low 24 bits
     int32_t last_percent;
     DWORD last_refresh;  // GetTickCount of the last timed text refresh
-    ProgressLook look;
+    progress::ProgressLook look;
     HWND window;
 };
 

@@ -49,7 +49,7 @@ LRESULT OVIPREPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
         case WM_PAINT: {
             PAINTSTRUCT paint;
             BeginPaint(window, &paint);
-            DrawLoaderProgress(window, kProgressEmptyBar);
+            DrawLoaderProgress(window, progress::kEmptyBar);
             DrawLoaderProgress(window, g_loader.last_percent);
             EndPaint(window, &paint);
             return 0;
@@ -63,7 +63,7 @@ void DrawLoaderProgress(HWND window, int32_t percent) {
     char text[80];
     wsprintf(text, "Loaded %ld of %ld sectors (%ld%% done).", g_loader.order.loaded,
              g_loader.order.count, LoadedPercentage(&g_loader.order));
-    DrawProgress(window, &g_loader.look, percent, text);
+    progress::DrawProgress(window, &g_loader.look, percent, text);
 }
 
 }  // namespace ovipre

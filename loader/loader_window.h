@@ -19,7 +19,7 @@ HWND CreateLoaderWindow(HINSTANCE instance, BOOL automatic);
 
 LRESULT OVIPREPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
 
-// The bar at `percent` (or kProgressEmptyBar, kProgressTextOnly) and the
+// The bar at `percent` (or progress::kEmptyBar, progress::kTextOnly) and the
 // line "Loaded ... of ... sectors (...% done)." of the loader's state.
 void DrawLoaderProgress(HWND window, int32_t percent);
 

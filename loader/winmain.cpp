@@ -7,11 +7,11 @@
 #include "loader/loader_state.h"
 #include "loader/loader_window.h"
 #include "loader/ovipre.h"
-#include "loader/progress.h"
 #include "loader/sector_read.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/resources/resource_table.h"
 #include "platform/win16/windows.h"
+#include "progress/progress.h"
 #include "seeklog/seeklog_file.h"
 
 namespace ovipre {
@@ -41,7 +41,7 @@ void ShowLoadProgress() {
     const DWORD now = GetTickCount();
     if (now - g_loader.last_refresh >= kTextRefreshMs) {
         g_loader.last_refresh = now;
-        DrawLoaderProgress(g_loader.window, kProgressTextOnly);
+        DrawLoaderProgress(g_loader.window, progress::kTextOnly);
     }
 }
 
@@ -89,8 +89,7 @@ BOOL OpenSeeklog(const LoaderCommand* command) {
 void EndLoader(HINSTANCE instance) {
     crt::fclose(g_loader.seeklog);
     GlobalDosFree(LOWORD(g_loader.dos_buffer));
-    DeleteObject(g_loader.look.bar_brush);
-    DeleteObject(g_loader.look.background_brush);
+    progress::FreeProgressLook(&g_loader.look);
     UnregisterClass(kLoaderClass, instance);
 }
 
@@ -124,13 +123,11 @@ int ovipre_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int1
         return 0;
     }
 
-    g_loader.look.bar_brush = CreateSolidBrush(RGB(0, 128, 128));
-    g_loader.look.background_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
+    // The brushes and both rectangles.
+    progress::MakeProgressLook(&g_loader.look);
     if (previous == 0) {
         RegisterLoaderClass(instance, g_loader.look.background_brush);
     }
-    g_loader.look.bar = RECT{10, 10, 390, 30};
-    g_loader.look.text = RECT{10, 40, 390, 95};
     g_loader.last_percent = 0;
     g_loader.window = CreateLoaderWindow(instance, g_loader.automatic);
 

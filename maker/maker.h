@@ -10,7 +10,7 @@
 
 #include <cstdint>
 
-#include "maker/progress.h"
+#include "progress/progress.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/win16/types.h"
 

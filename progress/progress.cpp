@@ -1,4 +1,4 @@
-#include "maker/progress.h"
+#include "progress/progress.h"
 
 #include "platform/win16/gdi.h"
 #include "platform/win16/user.h"
