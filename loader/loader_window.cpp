@@ -2,37 +2,18 @@
 
 #include "loader/loader_state.h"
 #include "platform/win16/windows.h"
+#include "progress/progress_window.h"
 
 namespace ovipre {
 
-namespace {
-
-constexpr int16_t kWidth = 400;
-constexpr int16_t kHeight = 100;
-constexpr int16_t kExtraBytes = 30;
-
-}  // namespace
-
 BOOL RegisterLoaderClass(HINSTANCE instance, HBRUSH background) {
-    WNDCLASS wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = OVIPREPROC;
-    wc.cbClsExtra = 0;
-    wc.cbWndExtra = kExtraBytes;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIcon(instance, "ovipre");
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = background;
-    wc.lpszMenuName = "MyMenus";  // no such menu: the window has none
-    wc.lpszClassName = kLoaderClass;
-    return RegisterClass(&wc) != 0;
+    return progress::RegisterProgressClass(instance, OVIPREPROC, kLoaderClass, "ovipre",
+                                           background) != 0;
 }
 
 HWND CreateLoaderWindow(HINSTANCE instance, BOOL automatic) {
     const char* caption = automatic ? "Automatic Seeklog Loader" : "Seeklog Loader";
-    const HWND window = CreateWindow(
-        kLoaderClass, caption, WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX,
-        CW_USEDEFAULT, CW_USEDEFAULT, kWidth, kHeight, 0, 0, instance, nullptr);
+    const HWND window = progress::CreateProgressWindow(instance, kLoaderClass, caption);
     if (window != 0) {
         // The mode decides how the window shows, not the caller's show command.
         ShowWindow(window, automatic ? SW_MINIMIZE : SW_SHOW);

@@ -4,17 +4,9 @@
 #include "maker/maker.h"
 #include "platform/win16/gdi.h"
 #include "platform/win16/user.h"
+#include "progress/progress_window.h"
 
 namespace ovirec {
-
-namespace {
-
-constexpr int16_t kWindowExtraBytes = 30;
-constexpr int16_t kWindowWidth = 400;
-constexpr int16_t kWindowHeight = 100;
-constexpr DWORD kWindowStyle = WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-
-}  // namespace
 
 LRESULT OVIRECPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     switch (message) {
@@ -38,25 +30,13 @@ LRESULT OVIRECPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 ATOM RegisterOvirecClass(HINSTANCE instance) {
-    WNDCLASS wc = {};
-    wc.style = CS_HREDRAW | CS_VREDRAW;
-    wc.lpfnWndProc = OVIRECPROC;
-    wc.cbClsExtra = 0;
-    wc.cbWndExtra = kWindowExtraBytes;
-    wc.hInstance = instance;
-    wc.hIcon = LoadIcon(instance, "ovirec");
-    wc.hCursor = LoadCursor(0, IDC_ARROW);
-    wc.hbrBackground = look.background_brush;
-    // The program has no menu of that name, so the window has none.
-    wc.lpszMenuName = "MyMenus";
-    wc.lpszClassName = kClassName;
-    return RegisterClass(&wc);
+    return progress::RegisterProgressClass(instance, OVIRECPROC, kClassName, "ovirec",
+                                           look.background_brush);
 }
 
 HWND CreateOvirecWindow(HINSTANCE instance) {
-    const char* caption = automatic ? "Automatic Seeklog Maker" : "Seeklog Maker";
-    return CreateWindow(kClassName, caption, kWindowStyle, CW_USEDEFAULT, CW_USEDEFAULT,
-                        kWindowWidth, kWindowHeight, 0, 0, instance, nullptr);
+    return progress::CreateProgressWindow(instance, kClassName,
+                                          automatic ? "Automatic Seeklog Maker" : "Seeklog Maker");
 }
 
 void DrawOvirecProgress(int32_t percent) {
