@@ -191,11 +191,17 @@ size_t fread(void* buffer, size_t size, size_t count, FILE* stream) {
     if (stream == nullptr || buffer == nullptr || !stream->readable || size == 0 || count == 0) {
         return 0;
     }
+    auto* out = static_cast<uint8_t*>(buffer);
+    const size_t wanted = size * count;
+    // Most reads are a few bytes that the buffer already holds.
+    if (stream->write_len == 0 && stream->read_end - stream->read_pos >= wanted) {
+        std::memcpy(out, stream->buffer.data() + stream->read_pos, wanted);
+        stream->read_pos += wanted;
+        return count;
+    }
     if (!flush_writes(*stream)) {
         return 0;
     }
-    auto* out = static_cast<uint8_t*>(buffer);
-    const size_t wanted = size * count;
     size_t done = 0;
     while (done < wanted) {
         if (stream->read_pos < stream->read_end) {
@@ -229,12 +235,18 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
     if (stream == nullptr || buffer == nullptr || !stream->writable || size == 0 || count == 0) {
         return 0;
     }
+    const auto* in = static_cast<const uint8_t*>(buffer);
+    const size_t wanted = size * count;
+    // Most writes are a few bytes that fit behind what is waiting.
+    if (stream->read_end == 0 && stream->buffer.size() - stream->write_len > wanted) {
+        std::memcpy(stream->buffer.data() + stream->write_len, in, wanted);
+        stream->write_len += wanted;
+        return count;
+    }
     if (!drop_read_ahead(*stream)) {
         stream->failed = true;
         return 0;
     }
-    const auto* in = static_cast<const uint8_t*>(buffer);
-    const size_t wanted = size * count;
     size_t done = 0;
     while (done < wanted) {
         const size_t n = std::min(wanted - done, stream->buffer.size() - stream->write_len);
