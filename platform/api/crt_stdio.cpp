@@ -335,4 +335,13 @@ int remove(const char* path) {
     return p->machine->dos().remove(*p->process, path) == 0 ? 0 : -1;
 }
 
+int rename(const char* from, const char* to) {
+    pcsys::ProgramContext* p = program();
+    if (p == nullptr || from == nullptr || to == nullptr) {
+        return -1;
+    }
+    std::lock_guard guard(p->machine->lock());
+    return p->machine->dos().rename(*p->process, from, to) == 0 ? 0 : -1;
+}
+
 }  // namespace crt

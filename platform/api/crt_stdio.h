@@ -36,5 +36,8 @@ int ferror(FILE* stream);
 
 // Removes a file; 0, or -1 when DOS refuses.
 int remove(const char* path);
+// Renames a file, on the same drive, to a name no file has yet; 0, or -1
+// when DOS refuses.
+int rename(const char* from, const char* to);
 
 }  // namespace crt

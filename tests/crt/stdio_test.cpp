@@ -184,10 +184,30 @@ TEST_F(StdioTest, ReadOnlyStreamRefusesWrites) {
     EXPECT_EQ(host_file("RO.BIN"), "keep");
 }
 
+TEST_F(StdioTest, RenameMovesAFileButNeverOverAnother) {
+    put_host_file("OLD.BIN", "old");
+    put_host_file("TAKEN.BIN", "taken");
+    std::vector<int> results;
+    run([&] {
+        results.push_back(crt::rename("OLD.BIN", "TAKEN.BIN"));  // the name is taken
+        results.push_back(crt::rename("NONE.BIN", "NEW2.BIN"));  // nothing to rename
+        results.push_back(crt::rename("old.bin", "C:\\NEW.BIN"));
+        crt::FILE* f = crt::fopen("OLD.BIN", "rb");
+        results.push_back(f == nullptr ? -1 : 0);
+        if (f != nullptr) {
+            crt::fclose(f);
+        }
+    });
+    EXPECT_EQ(results, (std::vector<int>{-1, -1, 0, -1}));
+    EXPECT_EQ(host_file("NEW.BIN"), "old");
+    EXPECT_EQ(host_file("TAKEN.BIN"), "taken");
+}
+
 TEST(StdioOutsideAProgram, EveryCallFails) {
     EXPECT_EQ(crt::fopen("C:\\X.BIN", "wb"), nullptr);
     EXPECT_EQ(crt::fclose(nullptr), EOF);
     EXPECT_EQ(crt::remove("C:\\X.BIN"), -1);
+    EXPECT_EQ(crt::rename("C:\\X.BIN", "C:\\Y.BIN"), -1);
 }
 
 }  // namespace
