@@ -111,4 +111,24 @@ void draw_icon(Painter& painter, Point at, const Icon& icon) {
     }
 }
 
+void draw_icon_fitted(Painter& painter, const Rect& rect, const Icon& icon) {
+    const int width = icon.colour.width();
+    const int height = icon.colour.height();
+    if (rect.empty() || width == 0 || height == 0) {
+        return;
+    }
+    // Nearest pixel, as the caption's small icon was made from the large
+    // one when a program had no small icon of its own.
+    for (int y = 0; y < rect.height(); ++y) {
+        const int from_y = y * height / rect.height();
+        for (int x = 0; x < rect.width(); ++x) {
+            const int from_x = x * width / rect.width();
+            if (icon.mask.color_at(from_x, from_y) == kBlack) {
+                painter.set_pixel({rect.left + x, rect.top + y},
+                                  icon.colour.color_at(from_x, from_y));
+            }
+        }
+    }
+}
+
 }  // namespace gdi

@@ -22,5 +22,7 @@ struct Icon {
 
 // Draws the icon with its top-left corner at `at` (logical coordinates).
 void draw_icon(Painter& painter, Point at, const Icon& icon);
+// The icon shrunk or stretched to fill `rect`.
+void draw_icon_fitted(Painter& painter, const Rect& rect, const Icon& icon);
 
 }  // namespace gdi

@@ -4,9 +4,9 @@
 
 #include "platform/gdi/classic_look.h"
 #include "platform/session/frame.h"
+#include "platform/session/icons.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
-#include "platform/session/icons.h"
 
 namespace session {
 
@@ -125,8 +125,10 @@ void draw_class_icon(gdi::Painter& painter, const gdi::Rect& rect, const WindowC
         if (const auto icon = find_icon(cls->info.hIcon)) {
             if (icon->colour.width() == rect.width() && icon->colour.height() == rect.height()) {
                 gdi::draw_icon(painter, rect.top_left(), *icon);
-                return;
+            } else {
+                gdi::draw_icon_fitted(painter, rect, *icon);
             }
+            return;
         }
     }
     // Without an icon of that size: a window: black frame, a navy title bar,

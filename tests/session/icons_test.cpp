@@ -117,6 +117,23 @@ TEST_F(Icons, AMinimisedWindowShowsItsClassIcon) {
     EXPECT_TRUE(red);
 }
 
+TEST_F(Icons, TheCaptionShowsTheClassIconShrunk) {
+    session::Automation automation(*session_);
+    const auto info = automation.find_window("IconWindow");
+    ASSERT_TRUE(info);
+    const gdi::Surface frame = automation.frame();
+    // The 32-pixel icon shrunk into the caption's small square, left of the
+    // title; its transparent border lets the caption show.
+    int red = 0;
+    for (int yy = info->rect.top; yy < info->rect.top + 24; ++yy) {
+        for (int xx = info->rect.left; xx < info->rect.left + 24; ++xx) {
+            red += frame.color_at(xx, yy) == gdi::Color(255, 0, 0) ? 1 : 0;
+        }
+    }
+    EXPECT_GT(red, 16);
+    EXPECT_LT(red, 16 * 16);
+}
+
 TEST_F(Icons, SystemCursorsAndSetCursorReturningThePrevious) {
     EXPECT_NE(seen.arrow, 0);
     EXPECT_NE(seen.wait, 0);
