@@ -1,0 +1,179 @@
+#include "tests/fmv/editor_fixture.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "driverlink/driverlink.h"
+#include "fmv/fmv.h"
+#include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/cache_driver.h"
+#include "platform/win16/dos_calls.h"
+#include "platform/win16/message_box.h"
+
+namespace fmv_test {
+
+namespace {
+
+constexpr uint32_t kAccelerationSlots = 200;
+constexpr uint32_t kWaitMs = 600'000;
+
+// What the program does; set while it is not running.
+struct ProgramOrder {
+    bool fmv_on = false;
+    ProgramView* view = nullptr;
+};
+ProgramOrder& order() {
+    static ProgramOrder current;
+    return current;
+}
+
+int editor_program(HINSTANCE, HINSTANCE, char*, int16_t) {
+    ProgramView& view = *order().view;
+    driverlink::detect();
+    driverlink::read_inventory();
+    view.acceleration_state = driverlink::acceleration_state(kDriveD);
+    unsigned drives = 0;
+    _chdir("C:\\DOS");
+    _chdir("E:\\WORK");
+    _dos_setdrive(5, &drives);
+    fmv::RewriteConfigSys(kDriveD, order().fmv_on ? TRUE : FALSE);
+    char directory[300] = {};
+    if (_getcwd(directory, sizeof directory) != nullptr) {
+        view.directory_after = directory;
+    }
+    if (_getdcwd(3, directory, sizeof directory) != nullptr) {
+        view.c_directory_after = directory;
+    }
+    return 0;
+}
+
+}  // namespace
+
+std::filesystem::path EditorTest::folder() const {
+    return dir_.path() / ("m" + std::to_string(machines_));
+}
+
+void EditorTest::boot(const EditorSetup& setup) {
+    automation_.reset();
+    session_.reset();
+    machine_.reset();
+    ++machines_;
+    testing_support::MachineSpec layout;
+    layout.config_sys = setup.config_sys;
+    layout.extra_fixed = {{'E', "e"}};
+    layout.cdroms = {{'D', std::filesystem::path{}}};
+    if (setup.c_free_bytes) {
+        layout.free_bytes['C'] = *setup.c_free_bytes;
+    }
+    testing_support::write_machine(folder(), layout);
+    if (!setup.has_config_sys) {
+        std::filesystem::remove(c_drive() / "CONFIG.SYS");
+    }
+    for (const auto& [name, bytes] : setup.c_files) {
+        testing_support::write_file(c_drive() / name, bytes);
+    }
+    std::filesystem::create_directories(c_drive() / "DOS");
+    std::filesystem::create_directories(folder() / "drives/e/WORK");
+    std::string error;
+    ASSERT_TRUE(cachedriver::create_acceleration_file(folder() / "drives/e/evira10.QVX",
+                                                      kAccelerationSlots, error))
+        << error;
+    machine_ = testing_support::open_machine(folder());
+    ASSERT_NE(machine_, nullptr);
+    session_ = std::make_unique<session::Session>(*machine_);
+    session_->register_program("fmvtest", editor_program);
+    automation_ = std::make_unique<session::Automation>(*session_);
+}
+
+void EditorTest::start_editor(bool fmv_on) {
+    view_ = {};
+    order() = {fmv_on, &view_};
+    session::BatonGuard guard(session_->baton());
+    ASSERT_GE(session_->start("fmvtest", SW_SHOW, machine_->shell()), 32u);
+}
+
+std::optional<Box> EditorTest::next_box() {
+    HWND window = 0;
+    EXPECT_TRUE(session_->run(kWaitMs, [&] {
+        window = session_->windows().find("MessageBox", nullptr);
+        return window != 0 || session_->running_tasks() == 0;
+    }));
+    if (window == 0) {
+        return std::nullopt;
+    }
+    Box box;
+    const auto info = automation_->find_window("MessageBox");
+    EXPECT_TRUE(info);
+    box.caption = info ? info->title : "";
+    session::BatonGuard guard(session_->baton());
+    box.text = win16::message_box_text(window).value_or("");
+    for (const auto& button : win16::message_box_buttons(*session_, window)) {
+        box.buttons.push_back(button.label);
+    }
+    return box;
+}
+
+void EditorTest::answer(const std::string& label) {
+    const HWND window = [&] {
+        session::BatonGuard guard(session_->baton());
+        return session_->windows().find("MessageBox", nullptr);
+    }();
+    ASSERT_NE(window, 0);
+    std::vector<win16::MessageBoxButton> buttons;
+    {
+        session::BatonGuard guard(session_->baton());
+        buttons = win16::message_box_buttons(*session_, window);
+    }
+    const auto button = std::find_if(buttons.begin(), buttons.end(),
+                                     [&](const auto& b) { return b.label == label; });
+    ASSERT_NE(button, buttons.end()) << "no button " << label;
+    const RECT& r = button->rect;
+    ASSERT_TRUE(automation_->click({(r.left + r.right) / 2, (r.top + r.bottom) / 2}).ok());
+    // The box goes before anything else happens.
+    EXPECT_TRUE(session_->run(
+        kWaitMs, [&] { return session_->windows().find("MessageBox", nullptr) != window; }));
+}
+
+void EditorTest::finish() {
+    const auto box = next_box();
+    EXPECT_FALSE(box) << "unexpected box: " << box->caption << ": " << box->text;
+    for (const auto& fault : session_->faults()) {
+        ADD_FAILURE() << fault.program << ": " << fault.what;
+    }
+    order() = {};
+}
+
+void EditorTest::run_without_question(bool fmv_on) {
+    start_editor(fmv_on);
+    finish();
+}
+
+std::string EditorTest::config_sys() const {
+    return testing_support::read_file(c_drive() / "CONFIG.SYS");
+}
+
+std::vector<std::string> EditorTest::c_root() const {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(c_drive())) {
+        if (entry.is_regular_file()) {
+            names.push_back(entry.path().filename().string());
+        }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+void EditorTest::reboot() {
+    ASSERT_TRUE(session_->reboot_requested());
+    automation_.reset();
+    session_.reset();
+    machine_->boot();
+}
+
+cachedriver::Cache& EditorTest::cache() {
+    cachedriver::Cache* found = cachedriver::find_cache(machine_->chain());
+    EXPECT_NE(found, nullptr);
+    return *found;
+}
+
+}  // namespace fmv_test
