@@ -25,10 +25,16 @@ Session::Session(pcsys::Machine& machine)
       version_(machine.setting("windows", "95") == "3.1" ? kVersionWindows31 : kVersionWindows95),
       window_manager_(std::make_unique<WindowManager>(*this)) {}
 
-Session::~Session() { shut_down(); }
+Session::~Session() {
+    shut_down();
+}
 
-Task* Session::current_task() { return this_task; }
-Session* Session::current() { return this_session; }
+Task* Session::current_task() {
+    return this_task;
+}
+Session* Session::current() {
+    return this_session;
+}
 
 void Session::register_program(std::string name, WINMAIN entry) {
     programs_[pcsys::to_lower(name)] = entry;
@@ -103,9 +109,21 @@ UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& 
     tasks_.push_back(std::move(owned));
     task.thread = std::thread([this, &task] { run_task(task); });
     // As in 16-bit Windows, the new task runs until it first looks at its
-    // queue before WinExec returns.
+    // queue before WinExec returns. A task that starts another keeps
+    // answering what is sent to it meanwhile: the new task's first window
+    // takes the activation from the caller's, which is told so.
+    Task* self = current_task();
     while (!task.started && !task.finished) {
-        baton_.wait_for_change(std::nullopt);
+        if (self != nullptr) {
+            handle_incoming(*self);
+            if (task.started || task.finished) {
+                break;
+            }
+            wait_task(*self,
+                      [&] { return task.started || task.finished || !self->incoming.empty(); });
+        } else {
+            baton_.wait_for_change(std::nullopt);
+        }
     }
     return task.instance;
 }
@@ -121,7 +139,8 @@ void Session::run_task(Task& task) {
     std::string command_line = task.command_tail;
     bool faulted = false;
     try {
-        task.exit_code = task.entry(task.instance, task.previous_instance, command_line.data(), task.show);
+        task.exit_code =
+            task.entry(task.instance, task.previous_instance, command_line.data(), task.show);
     } catch (const machine::MemoryFault& fault) {
         faults_.push_back({task.program, fault.what()});
         faulted = true;
@@ -299,8 +318,11 @@ bool Session::fetch(Task& task, MSG& msg, HWND filter, bool remove) {
             continue;
         }
         if (static_cast<int32_t>(now - timer.due_ms) >= 0) {
-            msg = MSG{timer.window, WM_TIMER, timer.id,
-                      static_cast<LPARAM>(reinterpret_cast<intptr_t>(timer.proc) != 0 ? 1 : 0), now,
+            msg = MSG{timer.window,
+                      WM_TIMER,
+                      timer.id,
+                      static_cast<LPARAM>(reinterpret_cast<intptr_t>(timer.proc) != 0 ? 1 : 0),
+                      now,
                       {0, 0}};
             if (remove) {
                 // Late timers do not pile up: one WM_TIMER, then a full period.

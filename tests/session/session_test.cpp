@@ -116,6 +116,42 @@ int parent_main(HINSTANCE, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
+// A child that shows its window before it first looks at its queue: the
+// activation it takes is told to the window of the program that started it.
+int showing_child_main(HINSTANCE instance, HINSTANCE, char*, int16_t show) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CALLBACK_child;
+    wc.hInstance = instance;
+    wc.lpszClassName = "ShowingChild";
+    RegisterClass(&wc);
+    const HWND window = CreateWindow("ShowingChild", "Child", WS_OVERLAPPED | WS_CAPTION, 20, 20,
+                                     150, 80, 0, 0, instance, nullptr);
+    ShowWindow(window, show);
+    MSG msg;
+    while (GetMessage(&msg, 0, 0, 0)) {
+        DispatchMessage(&msg);
+    }
+    return 0;
+}
+
+// The starting program has an active window of its own when it starts the
+// child.
+int showing_parent_main(HINSTANCE instance, HINSTANCE, char*, int16_t show) {
+    WNDCLASS wc{};
+    wc.lpfnWndProc = CALLBACK_child;
+    wc.hInstance = instance;
+    wc.lpszClassName = "ShowingParent";
+    RegisterClass(&wc);
+    const HWND window = CreateWindow("ShowingParent", "Parent", WS_OVERLAPPED | WS_CAPTION, 200,
+                                     200, 150, 80, 0, 0, instance, nullptr);
+    ShowWindow(window, show);
+    report.child_instance = WinExec("showingchild", SW_SHOW);
+    report.child_found = FindWindow("ShowingChild", nullptr);
+    PostMessage(report.child_found, WM_CLOSE, 0, 0);
+    DestroyWindow(window);
+    return 0;
+}
+
 class SessionTest : public ::testing::Test {
 protected:
     void SetUp() override { open({}); }
@@ -133,6 +169,8 @@ protected:
         session_->register_program("ticker", ticker_main);
         session_->register_program("child", child_main);
         session_->register_program("parent", parent_main);
+        session_->register_program("showingparent", showing_parent_main);
+        session_->register_program("showingchild", showing_child_main);
     }
 
     UINT start(const char* command_line) {
@@ -174,6 +212,13 @@ TEST_F(SessionTest, WinExecStartsFindsAndOutlivesAnotherTask) {
     EXPECT_EQ(report.child_tail, "one two");
     EXPECT_EQ(report.cross_task_reply, 1235);
     EXPECT_EQ(report.child_found_after, 0);
+}
+
+TEST_F(SessionTest, WinExecAnswersTheNewTasksMessagesWhileItStarts) {
+    start("showingparent");
+    EXPECT_TRUE(session_->run(10'000, [&] { return session_->running_tasks() == 0; }));
+    EXPECT_GE(report.child_instance, 32u);
+    EXPECT_NE(report.child_found, 0);
 }
 
 TEST_F(SessionTest, SecondInstanceSeesTheFirstAndSharesItsClass) {
