@@ -1,5 +1,7 @@
 #include "pc/default_machine.h"
 
+#include "pc/default_help.h"
+
 #include "platform/cachedriver/acceleration_file.h"
 
 #include <fcntl.h>
@@ -30,7 +32,8 @@ bool write_text(const std::filesystem::path& file, const std::string& text, std:
 }
 
 // Deterministic bytes, so that every default machine has the same discs.
-bool write_random(const std::filesystem::path& file, size_t size, uint32_t seed, std::string& error) {
+bool write_random(const std::filesystem::path& file, size_t size, uint32_t seed,
+                  std::string& error) {
     std::filesystem::create_directories(file.parent_path());
     std::ofstream out(file, std::ios::binary | std::ios::trunc);
     std::mt19937 random(seed);
@@ -65,8 +68,8 @@ bool make_demo_tree(const std::filesystem::path& tree, std::string& error) {
                            "This disc holds a small multimedia title: pictures, sound,\n"
                            "a film and the data files the viewer reads as you browse.\n"),
                       error) &&
-           write_text(tree / "SETUP.INF", crlf("[Title]\nName=Planets of the Night Sky\nVersion=1.0\n"),
-                      error) &&
+           write_text(tree / "SETUP.INF",
+                      crlf("[Title]\nName=Planets of the Night Sky\nVersion=1.0\n"), error) &&
            write_random(tree / "DATA/INDEX.DAT", 48 * 1024, 1, error) &&
            write_random(tree / "DATA/PLANETS.DAT", 640 * 1024, 2, error) &&
            write_random(tree / "DATA/STARS.DAT", 320 * 1024, 3, error) &&
@@ -92,8 +95,8 @@ constexpr uint32_t kAccelerationSlots = 8192;
 
 bool make_iso_image(const std::filesystem::path& tree, const std::filesystem::path& image,
                     const std::string& label, std::string& error) {
-    const std::vector<std::string> words = {"xorriso", "-as",    "mkisofs", "-quiet", "-V",
-                                            label,     "-o",     image.string(), tree.string()};
+    const std::vector<std::string> words = {"xorriso", "-as", "mkisofs",      "-quiet",     "-V",
+                                            label,     "-o",  image.string(), tree.string()};
     std::vector<char*> argv;
     for (const auto& word : words) {
         argv.push_back(const_cast<char*>(word.c_str()));
@@ -136,11 +139,13 @@ bool make_default_machine(const std::filesystem::path& folder, std::string& erro
     }
     const bool made =
         write_text(c / "CONFIG.SYS",
-                   crlf("FILES=40\nBUFFERS=20\nDEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\n"), error) &&
+                   crlf("FILES=40\nBUFFERS=20\nDEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\n"),
+                   error) &&
         // 8,192 slots: a 16 MB acceleration file, more than both discs hold.
         cachedriver::create_acceleration_file(c / "CVIRA10.KWZ", kAccelerationSlots, error) &&
-        write_text(c / "AUTOEXEC.BAT", crlf("@ECHO OFF\nPROMPT $P$G\nPATH C:\\WINDOWS;C:\\OVIRA95\n"),
-                   error) &&
+        write_text(c / "AUTOEXEC.BAT",
+                   crlf("@ECHO OFF\nPROMPT $P$G\nPATH C:\\WINDOWS;C:\\OVIRA95\n"), error) &&
+        write_text(c / "WINDOWS/OVIRA95.HLP", crlf(ovira_help_text()), error) &&
         make_demo_tree(scratch / "demo", error) &&
         make_iso_image(scratch / "demo", discs / "demo.iso", "PLANETS", error) &&
         make_product_tree(scratch / "product", error) &&

@@ -1,0 +1,12 @@
+#pragma once
+// The help file the default machine's Windows directory holds,
+// OVIRA95.HLP, in the machine's own help text form: one topic for each
+// help context the tools open.
+
+#include <string_view>
+
+namespace pc {
+
+[[nodiscard]] std::string_view ovira_help_text();
+
+}  // namespace pc
