@@ -59,6 +59,17 @@ void Tick(HWND window);
 // handled; false for any other id.
 bool HandleCommand(HWND window, WPARAM id);
 
+// The program watch, first step of every tick (program_watch.cpp): greys
+// the commands whose programs run, enables them again when their windows
+// are gone, and then ends the FMV hold that Load Seeklog starts, putting
+// back the FMV parameter it saved.
+extern thread_local int16_t fmv_hold_pending;
+extern thread_local int32_t fmv_hold_saved;
+void WatchProgramsAndMenu(HWND window);
+
+// Always on Top, off at every start (commands.cpp).
+extern thread_local int16_t always_on_top_flag;
+
 // The automatic flags of the profile and their check marks (settings.cpp).
 extern thread_local int16_t automatic_loading_flag;
 extern thread_local int16_t automatic_creation_flag;

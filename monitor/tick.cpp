@@ -10,10 +10,6 @@ namespace ovimon {
 
 namespace {
 
-// Greys the commands whose programs run and ends the FMV hold; comes with
-// the commands that start those programs.
-void WatchProgramsAndMenu(HWND) {}
-
 // Loads or makes a Seeklog when a disc comes or goes; comes with the
 // Seeklog management.
 void RunAutomaticSeeklogs(HWND) {}
