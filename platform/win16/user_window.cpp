@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
+#include <utility>
 
 #include "platform/session/far_pointers.h"
 #include "platform/session/frame.h"
@@ -75,9 +77,32 @@ BOOL GetClassInfo(HINSTANCE, const char* class_name, WNDCLASS* out) {
     return TRUE;
 }
 
+namespace {
+
+// The system's control classes answer GetClassName in the spelling Windows
+// gives them; programs compare that name exactly.
+std::string_view system_class_spelling(const session::WindowClass& wc) {
+    static constexpr std::pair<std::string_view, std::string_view> kSpellings[] = {
+        {"BUTTON", "Button"},   {"STATIC", "Static"},     {"EDIT", "Edit"},
+        {"LISTBOX", "ListBox"}, {"COMBOBOX", "ComboBox"},
+    };
+    if (wc.program.empty()) {
+        for (const auto& [registered, spelling] : kSpellings) {
+            if (wc.name == registered) {
+                return spelling;
+            }
+        }
+    }
+    return wc.name;
+}
+
+}  // namespace
+
 int16_t GetClassName(HWND window, char* buffer, int16_t size) {
     const Window* w = window_of(window);
-    return w == nullptr ? 0 : copy_text(w->window_class->name, buffer, size);
+    return w == nullptr
+               ? 0
+               : copy_text(std::string(system_class_spelling(*w->window_class)), buffer, size);
 }
 
 WORD GetClassWord(HWND window, int16_t offset) {
