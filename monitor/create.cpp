@@ -3,6 +3,7 @@
 // stack, the menu's check marks and the timer.
 
 #include "dialogs/helpers.h"
+#include "dialogs/message_dialog.h"
 #include "driverlink/driverlink.h"
 #include "monitor/chart.h"
 #include "monitor/monitor.h"
@@ -58,6 +59,8 @@ LRESULT CreateMainWindow(HWND window) {
     // The stack is still empty, so this centres on the desktop.
     dialogs::CenterWindow(dialogs::TopWindow(), window);
     dialogs::PushWindow(window);
+    // The message dialogs' templates are ours, and their Help is ours to quit.
+    dialogs::LinkMessageDialogs(instance, &help_used);
 
     CreateChartPens();
     ReadAutomaticFlags(window);
