@@ -39,7 +39,8 @@ void ApplyMarkup(HWND dialog, int16_t mode);
 BOOL ENUMPROC(HWND child, LPARAM mode);
 
 // Gives static `id` a new text: painted at once when the static is
-// captured, else its window text (so a later capture takes it).
+// captured, else its window text (so a later capture takes it). A null
+// text changes nothing.
 void SetMarkupText(HWND dialog, int16_t id, const char* text);
 
 // Draws `text` wrapped at blanks into `rect`, with the text font selected

@@ -100,6 +100,10 @@ void ApplyMarkup(HWND dialog, int16_t mode) {
 }
 
 void SetMarkupText(HWND dialog, int16_t id, const char* text) {
+    // No text is no change: the static keeps the one it has.
+    if (text == nullptr) {
+        return;
+    }
     const HWND control = GetDlgItem(dialog, id);
     MarkupEntry* entry = control != 0 ? EntryOf(control) : nullptr;
     if (entry == nullptr) {

@@ -150,9 +150,12 @@ TEST_F(MarkupDialogTest, CaretIsASmallRaisedTagCountedInTheLineWidth) {
     // The rest of the line moves right by the tag, not by a caret.
     EXPECT_NEAR((after.left - tagged->rect.left) - (plain_after.left - plain->rect.left), tag_width,
                 1);
-    // Right-aligned, the line's width counts the tag.
+    // Right-aligned, the line's width counts the tag: the line ends at the
+    // edge and is not cut there.
     const Ink right_ink = ink_of(*right);
+    const Ink left_ink = ink_of(*find(d, 304));
     EXPECT_LE(right->rect.right - right_ink.right, 2);
+    EXPECT_EQ(right_ink.right - right_ink.left, left_ink.right - left_ink.left);
 
     // On Windows 3.1 the tag reads "10 ": the same width, other digits.
     on_task(world().main, [&](HWND) {
@@ -258,6 +261,7 @@ TEST_F(MarkupDialogTest, SetMarkupTextRepaintsCapturedAndSetsUncapturedStatics) 
         dialogs::SetMarkupText(dialog, 601, "@ff0000Changed");
         dialogs::SetMarkupText(dialog, 603, "Now");
         dialogs::SetMarkupText(dialog, 999, "Nobody");  // no such control
+        dialogs::SetMarkupText(dialog, 604, nullptr);   // no text: no change
         for (const dialogs::MarkupEntry& e : dialogs::markup_table) {
             if (e.control == GetDlgItem(dialog, 601)) {
                 changed_after = e.changed;
@@ -274,6 +278,7 @@ TEST_F(MarkupDialogTest, SetMarkupTextRepaintsCapturedAndSetsUncapturedStatics) 
     // Not captured: it becomes the control's own text, and stays uncaptured.
     EXPECT_EQ(find(after, 603)->text, "Now");
     EXPECT_EQ(captured(find(after, 603)->handle), std::nullopt);
+    EXPECT_EQ(captured(find(after, 604)->handle), std::string("@0000ffLast"));
     EXPECT_EQ(taken_entries(), 2);
 }
 
