@@ -1,6 +1,6 @@
-// The menu commands. Load Seeklog, Create Seeklog, Full Motion Video,
-// Certify CD-ROM and About open dialogs that come with their own parts of
-// the program; until then choosing them does nothing.
+// The menu commands. Load Seeklog, Create Seeklog, Full Motion Video and
+// Certify CD-ROM open dialogs that come with their own parts of the
+// program; until then choosing them does nothing.
 
 #include <cstring>
 
@@ -91,6 +91,8 @@ bool HandleCommand(HWND window, WPARAM id) {
             FlipAutomaticFlag(window, &automatic_creation_flag, IDM_AUTOMATIC_CREATION, "Autosave");
             return true;
         case IDM_ABOUT:
+            ShowAboutBox();
+            return true;
         case IDM_LOAD_SEEKLOG:
         case IDM_CREATE_SEEKLOG:
         case IDM_FULL_MOTION_VIDEO:

@@ -67,6 +67,10 @@ extern thread_local int16_t fmv_hold_pending;
 extern thread_local int32_t fmv_hold_saved;
 void WatchProgramsAndMenu(HWND window);
 
+// The About box (about_box.cpp): modal, its result not used.
+BOOL ABOUTTSPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+void ShowAboutBox();
+
 // Always on Top, off at every start (commands.cpp).
 extern thread_local int16_t always_on_top_flag;
 
