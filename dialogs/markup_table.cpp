@@ -15,6 +15,18 @@ thread_local MarkupEntry markup_table[kMarkupEntries] = {};
 
 namespace {
 
+// A program's memory goes with the program: texts still captured when it
+// ends (a dialog open as Windows shuts down) are freed then.
+struct CapturedTexts {
+    ~CapturedTexts() {
+        for (MarkupEntry& entry : markup_table) {
+            std::free(entry.text);
+            entry = MarkupEntry{};
+        }
+    }
+};
+thread_local CapturedTexts captured_texts;
+
 MarkupEntry* EntryOf(HWND control) {
     for (MarkupEntry& entry : markup_table) {
         if (entry.control == control) {
@@ -35,6 +47,7 @@ void Capture(HWND child) {
     if (length <= 0) {
         return;
     }
+    (void)&captured_texts;  // freed when the program ends, whatever it releases
     char* copy = static_cast<char*>(std::malloc(static_cast<size_t>(length) + 1));
     if (copy == nullptr) {
         return;
