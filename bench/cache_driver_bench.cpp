@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/system/machine.h"
 #include "tests/support/iso_fixture.h"
@@ -31,31 +32,13 @@ constexpr uint32_t kDiscSectors = 16384;  // a 32 MB disc
 constexpr uint32_t kRamWorkingSet = 4096;
 constexpr uint32_t kFileSlots = kDiscSectors + 64;
 
-// One disc image for every run, made once.
-const std::filesystem::path& disc_image() {
-    static testing_support::TempDir dir;
-    static const std::filesystem::path image = [] {
-        const auto file = dir.path() / "disc.img";
-        std::ofstream out(file, std::ios::binary);
-        std::vector<char> sector(kSector);
-        for (uint32_t lba = 0; lba < kDiscSectors; ++lba) {
-            for (uint32_t i = 0; i < kSector; ++i) {
-                sector[i] = static_cast<char>(lba * 7 + i * 13);
-            }
-            out.write(sector.data(), kSector);
-        }
-        return file;
-    }();
-    return image;
-}
-
 // A machine whose D: holds the disc, with the driver loaded with `options`.
 class BenchPc {
   public:
     explicit BenchPc(const std::string& options) {
         testing_support::MachineSpec spec;
         spec.config_sys = "DEVICE=C:\\OVIRA\\VIRA10.386 /D:MSCD001 " + options + "\r\n";
-        spec.cdroms['D'] = disc_image();
+        spec.cdroms['D'] = bench_support::pattern_disc(kDiscSectors);
         testing_support::write_machine(folder_.path(), spec);
         std::string error;
         if (!cachedriver::create_acceleration_file(file(), kFileSlots, error)) {
@@ -154,7 +137,7 @@ void BM_RamHits(benchmark::State& state) {
 }
 
 void BM_PlainImageReadRamSet(benchmark::State& state) {
-    PlainReader plain(disc_image(), 0);
+    PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
     run_cycle(state, kRamWorkingSet, [&](uint32_t lba, uint32_t n) { plain.read(lba, n); });
 }
 
@@ -204,7 +187,7 @@ void BM_MissesNoFile(benchmark::State& state) {
 }
 
 void BM_PlainImageRead(benchmark::State& state) {
-    PlainReader plain(disc_image(), 0);
+    PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
     run_cycle(state, kDiscSectors, [&](uint32_t lba, uint32_t n) { plain.read(lba, n); });
 }
 

@@ -24,6 +24,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.h"
 #include "loader/ovipre.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
@@ -42,23 +43,6 @@ constexpr uint32_t kListed = 20'000;
 constexpr uint32_t kFirst = 100;
 constexpr uint32_t kDiscSectors = kFirst + kListed + 100;
 constexpr uint32_t kFileSlots = kListed + 1000;
-
-const std::filesystem::path& disc_image() {
-    static testing_support::TempDir dir;
-    static const std::filesystem::path image = [] {
-        const auto file = dir.path() / "disc.img";
-        std::ofstream out(file, std::ios::binary);
-        std::vector<char> sector(kSector);
-        for (uint32_t lba = 0; lba < kDiscSectors; ++lba) {
-            for (uint32_t i = 0; i < kSector; ++i) {
-                sector[i] = static_cast<char>(lba * 7 + i * 13);
-            }
-            out.write(sector.data(), kSector);
-        }
-        return file;
-    }();
-    return image;
-}
 
 // The sectors of the Seeklog: runs of consecutive sectors, as a cache fills
 // them, with a jump every 200.
@@ -93,7 +77,7 @@ class BenchPc {
     BenchPc() {
         testing_support::MachineSpec spec;
         spec.config_sys = "DEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\r\n";
-        spec.cdroms['D'] = disc_image();
+        spec.cdroms['D'] = bench_support::pattern_disc(kDiscSectors);
         testing_support::write_machine(folder_.path(), spec);
         std::string error;
         if (!cachedriver::create_acceleration_file(folder_.path() / "drives/c/cvira10.KWZ",
@@ -153,7 +137,7 @@ double ms_since(std::chrono::steady_clock::time_point start) {
 }
 
 double plain_read_ms(const std::vector<uint32_t>& sectors) {
-    const int fd = ::open(disc_image().c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(bench_support::pattern_disc(kDiscSectors).c_str(), O_RDONLY | O_CLOEXEC);
     std::vector<uint8_t> buffer(kSector);
     const auto start = std::chrono::steady_clock::now();
     for (uint32_t sector : sectors) {

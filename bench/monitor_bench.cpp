@@ -23,6 +23,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "monitor/ovimon.h"
 #include "platform/session/session.h"
 #include "platform/system/machine.h"
@@ -169,13 +170,6 @@ void BM_OvimonTickFullRedrawMaximised(benchmark::State& state) {
 }
 BENCHMARK(BM_OvimonTickFullRedrawMaximised)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // Ovimon running on the real clock with nobody reading a disc: its task
 // waits for its timer and ticks every 3 seconds. No display is attached;
 // the display loop's own cost is the session benchmark's.
@@ -185,10 +179,10 @@ void BM_IdleOvimonCpu(benchmark::State& state) {
     for (auto _ : state) {
         Bench bench(false);
         bench.start("ovimon", SW_SHOWNORMAL);
-        const double cpu_before = cpu_seconds();
+        const double cpu_before = bench_support::process_cpu_seconds();
         const auto wall_before = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        const double cpu = cpu_seconds() - cpu_before;
+        const double cpu = bench_support::process_cpu_seconds() - cpu_before;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         state.counters["cpu_percent"] = 100.0 * cpu / wall;

@@ -20,6 +20,7 @@
 #include <string>
 #include <thread>
 
+#include "bench/bench_support.h"
 #include "platform/display/display_loop.h"
 #include "platform/display/headless_display.h"
 #include "platform/session/compositor.h"
@@ -142,13 +143,6 @@ void BM_UpdateWhenNothingChanged(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateWhenNothingChanged);
 
-double cpu_seconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    const auto seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
-    return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
-
 // What a machine that shows one idle program costs while nobody touches
 // it: the program's task waits for its timer, the display loop wakes every
 // 30 ms to look for changes.
@@ -161,10 +155,10 @@ void BM_IdleSessionCpu(benchmark::State& state) {
         display::DisplayLoop loop(*bench.session,
                                   [] { return std::make_unique<display::HeadlessDisplay>(); });
         std::this_thread::sleep_for(std::chrono::seconds(1));  // the first frame
-        const double cpu_before = cpu_seconds();
+        const double cpu_before = bench_support::process_cpu_seconds();
         const auto wall_before = std::chrono::steady_clock::now();
         std::this_thread::sleep_for(std::chrono::seconds(seconds));
-        const double cpu = cpu_seconds() - cpu_before;
+        const double cpu = bench_support::process_cpu_seconds() - cpu_before;
         const double wall =
             std::chrono::duration<double>(std::chrono::steady_clock::now() - wall_before).count();
         state.counters["cpu_percent"] = 100.0 * cpu / wall;
