@@ -5,22 +5,24 @@
 // it or pressing Alt or F10 runs the menu loop inside the window's task,
 // which posts WM_COMMAND with the chosen item's id.
 
+#include "platform/resources/style_constants.h"
 #include "platform/win16/types.h"
 
 inline constexpr UINT MF_INSERT = 0x0000;
 inline constexpr UINT MF_BYCOMMAND = 0x0000;
 inline constexpr UINT MF_BYPOSITION = 0x0400;
-inline constexpr UINT MF_STRING = 0x0000;
-inline constexpr UINT MF_ENABLED = 0x0000;
-inline constexpr UINT MF_UNCHECKED = 0x0000;
-inline constexpr UINT MF_GRAYED = 0x0001;
-inline constexpr UINT MF_DISABLED = 0x0002;
-inline constexpr UINT MF_CHECKED = 0x0008;
-inline constexpr UINT MF_POPUP = 0x0010;
-inline constexpr UINT MF_MENUBARBREAK = 0x0020;
-inline constexpr UINT MF_MENUBREAK = 0x0040;
-inline constexpr UINT MF_SEPARATOR = 0x0800;
-inline constexpr UINT MF_HELP = 0x4000;
+// Item flags: the same values resource scripts use.
+using ovira::resources::MF_CHECKED;
+using ovira::resources::MF_DISABLED;
+using ovira::resources::MF_ENABLED;
+using ovira::resources::MF_GRAYED;
+using ovira::resources::MF_HELP;
+using ovira::resources::MF_MENUBARBREAK;
+using ovira::resources::MF_MENUBREAK;
+using ovira::resources::MF_POPUP;
+using ovira::resources::MF_SEPARATOR;
+using ovira::resources::MF_STRING;
+using ovira::resources::MF_UNCHECKED;
 
 // WM_SYSCOMMAND: a press on the menu bar (lParam the point on the screen),
 // and the keyboard's way into the menu (lParam the mnemonic, or 0).

@@ -4,6 +4,8 @@
 
 #include <cstdint>
 
+#include "platform/resources/style_constants.h"
+
 using BOOL = int16_t;
 using BYTE = uint8_t;
 using WORD = uint16_t;
@@ -271,32 +273,31 @@ inline constexpr UINT MB_TASKMODAL = 0x2000;
 inline constexpr UINT PM_NOREMOVE = 0x0000;
 inline constexpr UINT PM_REMOVE = 0x0001;
 
-// Window styles.
-inline constexpr DWORD WS_OVERLAPPED = 0x00000000;
-inline constexpr DWORD WS_POPUP = 0x80000000;
-inline constexpr DWORD WS_CHILD = 0x40000000;
-inline constexpr DWORD WS_MINIMIZE = 0x20000000;
-inline constexpr DWORD WS_VISIBLE = 0x10000000;
-inline constexpr DWORD WS_DISABLED = 0x08000000;
-inline constexpr DWORD WS_CLIPSIBLINGS = 0x04000000;
-inline constexpr DWORD WS_CLIPCHILDREN = 0x02000000;
-inline constexpr DWORD WS_MAXIMIZE = 0x01000000;
-inline constexpr DWORD WS_CAPTION = 0x00C00000;
-inline constexpr DWORD WS_BORDER = 0x00800000;
-inline constexpr DWORD WS_DLGFRAME = 0x00400000;
-inline constexpr DWORD WS_VSCROLL = 0x00200000;
-inline constexpr DWORD WS_HSCROLL = 0x00100000;
-inline constexpr DWORD WS_SYSMENU = 0x00080000;
-inline constexpr DWORD WS_THICKFRAME = 0x00040000;
-inline constexpr DWORD WS_GROUP = 0x00020000;
-inline constexpr DWORD WS_TABSTOP = 0x00010000;
-inline constexpr DWORD WS_MINIMIZEBOX = 0x00020000;
-inline constexpr DWORD WS_MAXIMIZEBOX = 0x00010000;
-inline constexpr DWORD WS_OVERLAPPEDWINDOW =
-    WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_MAXIMIZEBOX;
-inline constexpr DWORD WS_POPUPWINDOW = WS_POPUP | WS_BORDER | WS_SYSMENU;
+// Window styles: the same values resource scripts use.
+using ovira::resources::WS_BORDER;
+using ovira::resources::WS_CAPTION;
+using ovira::resources::WS_CHILD;
+using ovira::resources::WS_CLIPCHILDREN;
+using ovira::resources::WS_CLIPSIBLINGS;
+using ovira::resources::WS_DISABLED;
+using ovira::resources::WS_DLGFRAME;
+using ovira::resources::WS_GROUP;
+using ovira::resources::WS_HSCROLL;
+using ovira::resources::WS_MAXIMIZE;
+using ovira::resources::WS_MAXIMIZEBOX;
+using ovira::resources::WS_MINIMIZE;
+using ovira::resources::WS_MINIMIZEBOX;
+using ovira::resources::WS_OVERLAPPED;
+using ovira::resources::WS_OVERLAPPEDWINDOW;
+using ovira::resources::WS_POPUP;
+using ovira::resources::WS_POPUPWINDOW;
+using ovira::resources::WS_SYSMENU;
+using ovira::resources::WS_TABSTOP;
+using ovira::resources::WS_THICKFRAME;
+using ovira::resources::WS_VISIBLE;
+using ovira::resources::WS_VSCROLL;
 // A dialog's frame: no small icon in its caption.
-inline constexpr DWORD DS_MODALFRAME = 0x00000080;
+using ovira::resources::DS_MODALFRAME;
 
 // Class styles.
 inline constexpr UINT CS_VREDRAW = 0x0001;
