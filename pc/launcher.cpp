@@ -106,6 +106,14 @@ int run_machine(const LaunchOptions& options) {
     if (options.main_job) {
         start_main_job(*console);
     }
+    // A reboot asked for under Windows (the FMV mode's new CONFIG.SYS)
+    // brings back what this start brought up; from the console's own "win"
+    // the prompt returns after the boot.
+    if (options.main_job) {
+        console->set_after_reboot([&console] { start_main_job(*console); });
+    } else if (options.start_windows) {
+        console->set_after_reboot([&console] { console->execute("win"); });
+    }
     // The figures and the picture follow from here on, after the lines
     // that say where to look.
     const auto follow = [&] { console->set_after_command([&live] { live.tick(); }); };
