@@ -107,12 +107,10 @@ int run_machine(const LaunchOptions& options) {
         start_main_job(*console);
     }
     // A reboot asked for under Windows (the FMV mode's new CONFIG.SYS)
-    // brings back what this start brought up; from the console's own "win"
-    // the prompt returns after the boot.
+    // brings make run's job back; otherwise the prompt returns after the
+    // boot, as from DOS.
     if (options.main_job) {
         console->set_after_reboot([&console] { start_main_job(*console); });
-    } else if (options.start_windows) {
-        console->set_after_reboot([&console] { console->execute("win"); });
     }
     // The figures and the picture follow from here on, after the lines
     // that say where to look.
