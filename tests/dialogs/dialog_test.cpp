@@ -165,3 +165,58 @@ TEST_F(DialogTest, PressSaysWhyItCannot) {
 
 }  // namespace
 }  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// What a font's dialog base units must be: the rounded average width of the
+// 52 letters across, the font's height down.
+SIZE base_units_by_rule(HFONT font, int& average_char_width) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const HDC dc = GetDC(0);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SIZE letters{};
+    GetTextExtentPoint(dc, kLetters, 52, &letters);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    average_char_width = tm.tmAveCharWidth;
+    return SIZE{static_cast<int16_t>((letters.cx / 26 + 1) / 2), tm.tmHeight};
+}
+
+TEST_F(DialogTest, BaseUnitsFollowTheAverageOfTheFiftyTwoLetters) {
+    const struct {
+        const char* dialog;
+        int16_t width;  // of the rule, in the fonts the mapping gives
+        int16_t height;
+    } cases[] = {
+        {"CONTROLS", 6, 12},  // MS Sans Serif 8
+        {"HELV", 6, 12},      // Helv 8, mapped to MS Sans Serif
+        {"PLACED", 9, 17},    // MS Sans Serif 12
+    };
+    for (const auto& c : cases) {
+        open(c.dialog);
+        session::DialogInfo info;
+        ASSERT_TRUE(automation_->active_dialog(info).ok()) << c.dialog;
+        RECT units{0, 0, 4, 8};
+        SIZE rule{};
+        int average = 0;
+        world().run = [&](HWND d) {
+            MapDialogRect(d, &units);
+            rule = base_units_by_rule(static_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0)),
+                                      average);
+        };
+        post(info.handle, kRun);
+        world().run = nullptr;
+        EXPECT_EQ(units.right, rule.cx) << c.dialog << " (tmAveCharWidth " << average << ")";
+        EXPECT_EQ(units.bottom, rule.cy) << c.dialog;
+        EXPECT_EQ(units.right, c.width) << c.dialog;
+        EXPECT_EQ(units.bottom, c.height) << c.dialog;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace dialogs_test
