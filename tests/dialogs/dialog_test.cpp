@@ -1,6 +1,7 @@
 // Dialogs from templates: the modal loop, nesting, the keys of the dialog
 // manager and the functions that find and fill controls.
 
+#include "platform/session/window_store.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 namespace dialogs_test {
@@ -213,6 +214,57 @@ TEST_F(DialogTest, BaseUnitsFollowTheAverageOfTheFiftyTwoLetters) {
         EXPECT_EQ(units.bottom, rule.cy) << c.dialog;
         EXPECT_EQ(units.right, c.width) << c.dialog;
         EXPECT_EQ(units.bottom, c.height) << c.dialog;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// A full repaint of a dialog reaches the controls it covers, unless the
+// dialog clips its children; a part of it reaches only the controls under it.
+TEST_F(DialogTest, InvalidatingADialogInvalidatesTheControlsUnderTheArea) {
+    const struct {
+        const char* name;
+        bool clip_children;
+        bool whole;  // else a corner clear of every control
+        bool children_invalid;
+    } cases[] = {
+        {"whole, no clip", false, true, true},
+        {"whole, clip children", true, true, false},
+        {"corner, no clip", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("CONTROLS");
+        size_t invalid = 0;
+        size_t children = 0;
+        in_dialog([&](HWND d) {
+            session::Session* s = session::Session::current();
+            UpdateWindow(d);
+            const LONG style = GetWindowLong(d, GWL_STYLE);
+            SetWindowLong(d, GWL_STYLE,
+                          c.clip_children ? style | WS_CLIPCHILDREN : style & ~WS_CLIPCHILDREN);
+            for (HWND child : s->windows().get(d)->children) {
+                ValidateRect(child, nullptr);
+            }
+            RECT client;
+            GetClientRect(d, &client);
+            const RECT corner{static_cast<int16_t>(client.right - 2),
+                              static_cast<int16_t>(client.bottom - 2), client.right,
+                              client.bottom};
+            InvalidateRect(d, c.whole ? nullptr : &corner, TRUE);
+            for (HWND child : s->windows().get(d)->children) {
+                ++children;
+                invalid += s->windows().get(child)->needs_paint ? 1 : 0;
+            }
+        });
+        ASSERT_GT(children, 3u);
+        EXPECT_EQ(invalid, c.children_invalid ? children : 0u);
         TearDown();
         SetUp();
     }
