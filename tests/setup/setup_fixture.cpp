@@ -87,28 +87,6 @@ bool SetupTest::running(const std::string& program) {
 }
 
 bool SetupTest::press(const std::string& label) {
-    // A message box draws its buttons itself; a dialog has them as controls.
-    if (const auto box = automation_->find_window("MessageBox")) {
-        std::optional<RECT> button;
-        {
-            session::BatonGuard guard(session_->baton());
-            for (const auto& b : win16::message_box_buttons(*session_, box->handle)) {
-                if (b.label == label) {
-                    button = b.rect;
-                }
-            }
-        }
-        EXPECT_TRUE(button) << "the message box has no button " << label;
-        if (!button) {
-            return false;
-        }
-        const bool clicked = automation_
-                                 ->click({(button->left + button->right) / 2,
-                                          (button->top + button->bottom) / 2})
-                                 .ok();
-        settle();
-        return clicked;
-    }
     const session::Outcome pressed = automation_->press(label);
     EXPECT_TRUE(pressed.ok()) << label << ": " << pressed.error;
     settle();
@@ -127,7 +105,7 @@ std::string SetupTest::text(int16_t id) {
 }
 
 std::optional<std::string> SetupTest::message_box_text() {
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     if (!box) {
         return std::nullopt;
     }
