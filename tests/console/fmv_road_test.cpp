@@ -99,8 +99,7 @@ TEST_F(FmvRoad, OnADosDeviceDriveTheRebootBringsTheDriverUpWithTheMode) {
     EXPECT_EQ(driver_fmv(), kOnValue);
     // The statistics block's FMV byte, 35, is the second byte of the
     // first counter the full report prints.
-    EXPECT_NE(run("run ovimon DEBUG").find(" 8960 EMS Mappings."), std::string::npos)
-        << out_.str();
+    EXPECT_NE(run("run ovimon DEBUG").find(" 8960 EMS Mappings."), std::string::npos) << out_.str();
 
     start_ovimon();
     open_fmv_dialog();
