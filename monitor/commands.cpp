@@ -1,10 +1,11 @@
-// The menu commands. Load Seeklog, Create Seeklog, Full Motion Video and
-// Certify CD-ROM open dialogs that come with their own parts of the
-// program; until then choosing them does nothing.
+// The menu commands. Full Motion Video and Certify CD-ROM open dialogs
+// that come with their own parts of the program; until then choosing them
+// does nothing.
 
 #include <cstring>
 
 #include "monitor/monitor.h"
+#include "monitor/seeklogs.h"
 #include "platform/win16/winhelp.h"
 #include "resources/ovimon_ids.h"
 
@@ -94,7 +95,11 @@ bool HandleCommand(HWND window, WPARAM id) {
             ShowAboutBox();
             return true;
         case IDM_LOAD_SEEKLOG:
+            RunLoadCommand(window);
+            return true;
         case IDM_CREATE_SEEKLOG:
+            RunCreateCommand(window);
+            return true;
         case IDM_FULL_MOTION_VIDEO:
         case IDM_CERTIFY:
             return true;
