@@ -22,7 +22,7 @@ constexpr char kCopyFailed[] =
 constexpr size_t kCopyChunk = 512;
 
 // The prompt text lives until the message dialog has taken it.
-thread_local char prompt_text[400];
+thread_local char prompt_text[kPromptBytes];
 
 bool Accelerated(int16_t d) {
     return driverlink::is_cdrom_drive(d) != 0 && driverlink::acceleration_state(d) != 0;
@@ -76,9 +76,11 @@ int16_t FindDisc(const CatalogueEntry& entry) {
     return -1;
 }
 
+}  // namespace
+
 // "Make sure that the <title> CD-ROM is in an accelerated CD-ROM drive..."
 // with the title up to its last non-blank, less an "(FMV)" mark at its end.
-void BuildPrompt(const CatalogueEntry& entry) {
+void BuildLoadPrompt(const CatalogueEntry& entry, char* prompt_text) {
     int16_t last = 31;
     while (last > 0 && (entry.title[last] == ' ' || entry.title[last] == '\0')) {
         --last;
@@ -103,8 +105,6 @@ void BuildPrompt(const CatalogueEntry& entry) {
         }
     }
 }
-
-}  // namespace
 
 int32_t LoadLimit(int16_t drive) {
     driverlink::refresh_statistics(drive);
@@ -161,7 +161,7 @@ int16_t LoadSeeklog(HWND, int16_t index, UINT save) {
             break;
         }
         ++attempts;
-        BuildPrompt(entry);
+        BuildLoadPrompt(entry, prompt_text);
         dialogs::pending_text = prompt_text;
         const int16_t answer = attempts == 1 ? dialogs::ShowMessageDialog("M_21", 128)
                                              : dialogs::ShowMessageDialog("M_45", 152);

@@ -6,6 +6,7 @@
 //
 // One copy of everything per running program (thread_local); one thread.
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/win16/windows.h"
@@ -54,6 +55,9 @@ void OpenLoadDialog(HWND owner, int16_t drive);
 // Loading the chosen entry (load_seeklog.cpp): 0 when nothing was started
 // (the dialog stays), 1 when Ovipre was started or could not be.
 int16_t LoadSeeklog(HWND dialog, int16_t index, UINT save);
+// The text that asks for the entry's disc, into `text` (kPromptBytes).
+inline constexpr size_t kPromptBytes = 400;
+void BuildLoadPrompt(const CatalogueEntry& entry, char* text);
 // The load limit for a drive: 9/10 of the acceleration file's slots.
 int32_t LoadLimit(int16_t drive);
 
