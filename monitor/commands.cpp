@@ -1,6 +1,5 @@
-// The menu commands. Full Motion Video and Certify CD-ROM open dialogs
-// that come with their own parts of the program; until then choosing them
-// does nothing.
+// The menu commands. Certify CD-ROM opens a dialog that comes with its
+// own part of the program; until then choosing it does nothing.
 
 #include <cstring>
 
@@ -94,13 +93,15 @@ bool HandleCommand(HWND window, WPARAM id) {
         case IDM_ABOUT:
             ShowAboutBox();
             return true;
+        case IDM_FULL_MOTION_VIDEO:
+            RunFmvDialog();
+            return true;
         case IDM_LOAD_SEEKLOG:
             RunLoadCommand(window);
             return true;
         case IDM_CREATE_SEEKLOG:
             RunCreateCommand(window);
             return true;
-        case IDM_FULL_MOTION_VIDEO:
         case IDM_CERTIFY:
             return true;
         default:
