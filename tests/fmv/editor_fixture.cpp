@@ -62,6 +62,7 @@ void EditorTest::boot(const EditorSetup& setup) {
     layout.config_sys = setup.config_sys;
     layout.extra_fixed = {{'E', "e"}};
     layout.cdroms = {{'D', std::filesystem::path{}}};
+    layout.settings = setup.settings;
     if (setup.c_free_bytes) {
         layout.free_bytes['C'] = *setup.c_free_bytes;
     }
