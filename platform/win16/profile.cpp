@@ -128,8 +128,10 @@ int16_t GetPrivateProfileString(const char* section, const char* key, const char
 
 UINT GetPrivateProfileInt(const char* section, const char* key, int16_t default_value,
                           const char* file) {
+    // Without a section or a key the answer would be a list of names, which
+    // is no number.
     if (section == nullptr || key == nullptr) {
-        return static_cast<UINT>(default_value);
+        return 0;
     }
     return win16::get_profile_int(profile_text(file), section, key, default_value);
 }
@@ -137,7 +139,8 @@ UINT GetPrivateProfileInt(const char* section, const char* key, int16_t default_
 BOOL WritePrivateProfileString(const char* section, const char* key, const char* value,
                                const char* file) {
     std::optional<ProgramFiles> files = program_files();
-    if (section == nullptr || file == nullptr || !files) {
+    // An empty name would name the Windows directory itself.
+    if (section == nullptr || file == nullptr || *file == '\0' || !files) {
         return FALSE;
     }
     std::lock_guard guard(pcsys::current_program().machine->lock());
