@@ -116,7 +116,8 @@ TEST_F(FmvRoad, OnAWindowsDriverDriveTheModeIsOnAtOnceAndOnlyTheProfileChanges) 
     run("press On");
     EXPECT_EQ(driver_fmv(), kOnValue);
     run("press OK");
-    EXPECT_EQ(run("windows").find("MessageBox"), std::string::npos) << out_.str();
+    // No dialog is left, a message box (a dialog too) no more than the FMV one.
+    EXPECT_EQ(run("windows").find("#32770"), std::string::npos) << out_.str();
     auto after = c_files();
     const std::string profile = after["WINDOWS/OVIRA95.INI"];
     EXPECT_NE(profile.find("FMV=17039395"), std::string::npos) << profile;
