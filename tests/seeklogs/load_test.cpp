@@ -146,7 +146,7 @@ TEST_F(LoadTest, ASeeklogTheProductCdLacksIsReported) {
     write_dir({{manual_name(1), "Atlas"}, {"ABCDEF.QVX", "Missing"}});
     start();
     open_load();
-    select(804, padded("Missing"));
+    select(804, "Missing");  // the item's blanks need not be typed
     press("OK");
     const auto box = message_box();
     ASSERT_TRUE(box);
