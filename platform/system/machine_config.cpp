@@ -46,6 +46,8 @@ bool apply_drive_key(DriveConfig& drive, const std::string& key, std::string_vie
         drive.free_bytes = bytes;
     } else if (key == "speed") {
         drive.speed = std::string(value);
+    } else if (key == "fault") {
+        drive.fault = std::string(value);
     } else {
         problem = "unknown drive key '" + key + "'";
         return false;
@@ -136,6 +138,9 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             out << "type = cdrom\ndisc = " << relative << "\n";
             if (!drive.speed.empty()) {
                 out << "speed = " << drive.speed << "\n";
+            }
+            if (!drive.fault.empty()) {
+                out << "fault = " << drive.fault << "\n";
             }
         }
     }

@@ -12,6 +12,7 @@
 //   type = cdrom
 //   disc = discs/demo.iso   ; optional: no disc when missing or empty
 //   speed = 4x/150ms        ; optional: the drive's speed model
+//   fault = corrupt 20      ; optional: a faulty drive (cdrom/faulty_media.h)
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,7 @@ struct DriveConfig {
     std::filesystem::path path;  // fixed: the folder; cdrom: the disc image (may be empty)
     std::optional<uint64_t> free_bytes;
     std::string speed;
+    std::string fault;
 };
 
 struct MachineConfig {
