@@ -105,6 +105,10 @@ bool Machine::build_drives(std::string& error) {
                 return false;
             }
             unit->set_timing(*timing);
+            if (!cdrom::parse_faults(drive.fault, error)) {
+                error = std::string(1, dos::drive_letter(d)) + ": " + error;
+                return false;
+            }
             if (!drive.path.empty()) {
                 auto media = open_disc(drive.path, drive, dos::drive_letter(d), *clock_, error);
                 if (!media) {
