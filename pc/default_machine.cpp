@@ -2,6 +2,7 @@
 
 #include "pc/certify_data.h"
 #include "pc/default_help.h"
+#include "pc/product_seeklogs.h"
 
 #include "platform/cachedriver/acceleration_file.h"
 
@@ -151,6 +152,7 @@ bool make_default_machine(const std::filesystem::path& folder, std::string& erro
         make_demo_tree(scratch / "demo", error) &&
         make_iso_image(scratch / "demo", discs / "demo.iso", "PLANETS", error) &&
         make_product_tree(scratch / "product", error) &&
+        make_product_seeklogs(discs / "demo.iso", scratch / "product", c / "OVIRA95", error) &&
         make_iso_image(scratch / "product", discs / "product.iso", "OVIRA95", error) &&
         write_text(folder / "machine.ini",
                    "# Ovira PC machine\n"
