@@ -160,7 +160,8 @@ bool make_default_machine(const std::filesystem::path& folder, std::string& erro
                    "windows = 95\n"
                    "cdrom_device = MSCD001\n\n"
                    "[C:]\ntype = fixed\npath = drives/c\n\n"
-                   "[D:]\ntype = cdrom\ndisc = discs/demo.iso\n\n"
+                   // A drive of the time, so that what the cache gains shows.
+                   "[D:]\ntype = cdrom\ndisc = discs/demo.iso\nspeed = 4x/150ms\n\n"
                    "[E:]\ntype = cdrom\ndisc = discs/product.iso\n",
                    error);
     std::filesystem::remove_all(scratch, fs_error);

@@ -190,6 +190,30 @@ TEST_P(ResizeTest, TheOldColumnsComeBackOnlyWithANewScale) {
 INSTANTIATE_TEST_SUITE_P(Accesses, ResizeTest,
                          ::testing::Values(AfterResize{20, false}, AfterResize{10, true}));
 
+// Restored from maximised after more ticks than the normal chart holds, the
+// chart keeps only the newest intervals it has columns for: a new scale
+// redraws every one of them from the history, and none from beyond it.
+TEST_F(ChartTest, ARestoreAfterALongMaximisedRunKeepsTheNewestColumns) {
+    start();
+    const int normal_width = chart_rect().right - chart_rect().left;
+    const int normal_columns = normal_width / 3;
+    click_frame_button(session::HitArea::maximize);
+    const int ticks = normal_columns + 20;
+    for (int i = 0; i < ticks; ++i) {
+        misses(i < 20 ? 4 : 2);  // the busiest intervals fall out of the normal chart
+        tick();
+    }
+    click_frame_button(session::HitArea::maximize);  // now the restore button
+    ASSERT_EQ(chart_rect().right - chart_rect().left, normal_width);
+    misses(1);
+    tick();  // the busiest interval is now 2: every column is drawn again
+    EXPECT_EQ(column(0), expected_column(0, 1, 2));
+    // The valid samples are the columns' count: one interval fewer.
+    for (int i = 1; i < normal_columns - 1; ++i) {
+        EXPECT_EQ(column(i), expected_column(0, 2, 2)) << "column " << i;
+    }
+}
+
 // The tick comes 7.5 s after the last: two periods, each with half of the
 // 11 misses; the remaining one comes with the next tick. Before them lies
 // the first tick's look for a new disc, a hit of D:'s sector 16.
