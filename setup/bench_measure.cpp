@@ -98,7 +98,8 @@ int16_t RunBenchmarkStep() {
         DWORD untimed = 0;
         read = TimedRead(kSequentialFirst - 1, 1, &untimed);
     } else if (step < 2 + kSequentialRequests) {
-        const DWORD sector = kSequentialFirst + DWORD{static_cast<WORD>(step - 2)} * kRequestSectors;
+        const DWORD sector =
+            kSequentialFirst + DWORD{static_cast<WORD>(step - 2)} * kRequestSectors;
         read = TimedRead(sector, kRequestSectors, &figures->sequential_ms);
     } else {
         const auto i = static_cast<WORD>(step - 2 - kSequentialRequests);
@@ -169,6 +170,8 @@ void FormatTotal(const RunFigures* figures, char* out) {
         out[0] = '\0';
     } else if (ms == 0) {
         wsprintf(out, "under 1 ms");
+    } else if (ms < 1000) {
+        wsprintf(out, "%lu ms", ms);
     } else {
         wsprintf(out, "%ld.%02ld s", static_cast<long>(ms / 1000),
                  static_cast<long>(ms % 1000 / 10));
