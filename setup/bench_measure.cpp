@@ -95,14 +95,16 @@ int16_t RunBenchmarkStep() {
     if (step == 0) {
         Prepare(bench.run);
     } else if (step == 1) {
+        // One step, with no pause between the requests, so that no other
+        // program's read moves the head while the drive reads in a row.
         DWORD untimed = 0;
         read = TimedRead(kSequentialFirst - 1, 1, &untimed);
-    } else if (step < 2 + kSequentialRequests) {
-        const DWORD sector =
-            kSequentialFirst + DWORD{static_cast<WORD>(step - 2)} * kRequestSectors;
-        read = TimedRead(sector, kRequestSectors, &figures->sequential_ms);
+        for (WORD r = 0; read && r < kSequentialRequests; ++r) {
+            read = TimedRead(kSequentialFirst + DWORD{r} * kRequestSectors, kRequestSectors,
+                             &figures->sequential_ms);
+        }
     } else {
-        const auto i = static_cast<WORD>(step - 2 - kSequentialRequests);
+        const auto i = static_cast<WORD>(step - 2);
         read = TimedRead(RandomSector(i), 1, &figures->random_ms);
     }
     if (!read) {

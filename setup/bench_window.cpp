@@ -167,10 +167,8 @@ void Step(HWND dialog) {
     if (outcome != kBenchRunning || bench.run != run) {
         ShowStatus(dialog);
         ShowFigures(dialog);
-        Redraw(dialog);
-    } else if (bench.step % 4 == 0) {
-        Redraw(dialog);
     }
+    Redraw(dialog);
 }
 
 void Close(HWND dialog) {

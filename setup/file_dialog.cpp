@@ -47,7 +47,7 @@ void FindCurrentFile() {
 void ShowCurrentFile(HWND dialog) {
     char text[120];
     if (state.current_drive < 0) {
-        wsprintf(text, "none (no %cVIRA10.%s on a fixed drive)", 'C', state.extension);
+        wsprintf(text, "none");
     } else {
         const char letter = static_cast<char>('A' + state.current_drive);
         wsprintf(text, "%c:\\%cVIRA10.%s, %ld MB, %ld slots", letter, letter, state.extension,

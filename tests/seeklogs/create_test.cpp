@@ -187,6 +187,20 @@ TEST_F(CreateTest, ADiscTheCacheHoldsNothingOfEndsSilentlyAfterPageOne) {
     EXPECT_GE(driver.calls[9], 254);
 }
 
+TEST_F(CreateTest, AMakerThatCannotBeStartedIsReported) {
+    boot_with(MonitorSetup{}, Programs::none);
+    start();
+    open_create();
+    press("Next >");
+    press("Finish");
+    const auto box = message_box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, "Error");
+    EXPECT_EQ(box->text, "Could not find or run OVIREC");
+    ASSERT_TRUE(press_box_button("OK"));
+    EXPECT_EQ(caption(), "");
+}
+
 struct HelpCase {
     std::map<char, uint32_t> discs;
     bool second_page;

@@ -146,7 +146,7 @@ TEST_F(LoadTest, ASeeklogTheProductCdLacksIsReported) {
     write_dir({{manual_name(1), "Atlas"}, {"ABCDEF.QVX", "Missing"}});
     start();
     open_load();
-    select(804, padded("Missing"));
+    select(804, "Missing");  // the item's blanks need not be typed
     press("OK");
     const auto box = message_box();
     ASSERT_TRUE(box);
@@ -332,6 +332,46 @@ TEST_F(LoadTest, TheRealLoaderFillsTheCacheAndTheHoldEndsAfterIt) {
         EXPECT_EQ(driverlink::statistics.miss_count, misses_before);
         EXPECT_EQ(driverlink::statistics.hit_count, hits_before + sectors.size());
     });
+}
+
+TEST_F(LoadTest, ALoaderThatCannotBeStartedIsReportedAndTheListCloses) {
+    boot_with(MonitorSetup{}, Programs::none);
+    write_seeklog(c() / manual_name(1), "Atlas");
+    start();
+    open_load();
+    press("OK");
+    const auto box = message_box();
+    ASSERT_TRUE(box);
+    EXPECT_EQ(box->caption, "Error");
+    EXPECT_EQ(box->text, "Could not find or run OVIPRE");
+    ASSERT_TRUE(press_box_button("OK"));
+    EXPECT_EQ(caption(), "");
+}
+
+TEST_F(LoadTest, WithoutDosMemoryForTheSectorTheListIsNotShown) {
+    boot_with(MonitorSetup{});
+    start();
+    std::vector<uint16_t> taken;
+    {
+        session::BatonGuard guard(session_->baton());
+        std::lock_guard lock(machine_->lock());
+        // Everything but less than a sector's 128 paragraphs.
+        for (uint16_t size = machine_->dos_memory().largest_free(); size >= 127;
+             size = machine_->dos_memory().largest_free()) {
+            const auto segment = machine_->dos_memory().allocate(size);
+            ASSERT_TRUE(segment);
+            taken.push_back(*segment);
+        }
+    }
+    choose("&TurboMode/&Load Seeklog...");
+    EXPECT_EQ(caption(), "GlobalDosAlloc Failed!");
+    press("OK");
+    EXPECT_EQ(caption(), "");
+    session::BatonGuard guard(session_->baton());
+    std::lock_guard lock(machine_->lock());
+    for (const uint16_t segment : taken) {
+        machine_->dos_memory().free(segment);
+    }
 }
 
 }  // namespace

@@ -67,11 +67,15 @@ void SeeklogTest::SetUp() {
 }
 
 void SeeklogTest::boot_with(const MonitorSetup& setup, bool real) {
+    boot_with(setup, real ? Programs::real : Programs::stand_ins);
+}
+
+void SeeklogTest::boot_with(const MonitorSetup& setup, Programs programs) {
     boot(setup);
-    if (real) {
+    if (programs == Programs::real) {
         session_->register_program("ovipre", ovipre_main);
         session_->register_program("ovirec", ovirec_main);
-    } else {
+    } else if (programs == Programs::stand_ins) {
         session_->register_program("ovipre", ovipre_stand_in);
         session_->register_program("ovirec", ovirec_stand_in);
     }

@@ -32,8 +32,10 @@ class SeeklogTest : public MonitorTest {
     void SetUp() override;
 
     // Boots, registers the stand-ins (or, with `real`, Ovipre and Ovirec
-    // themselves) and leaves Ovimon to start().
+    // themselves, or with `none` neither) and leaves Ovimon to start().
+    enum class Programs { stand_ins, real, none };
     void boot_with(const MonitorSetup& setup, bool real = false);
+    void boot_with(const MonitorSetup& setup, Programs programs);
 
     [[nodiscard]] std::filesystem::path machine_folder() const;
     [[nodiscard]] std::filesystem::path c() const { return machine_folder() / "drives/c"; }

@@ -119,6 +119,19 @@ TEST_F(FileDialogTest, AnsweringNoToTheRestartKeepsTheNewFile) {
     EXPECT_EQ(file_bytes().size(), cachedriver::acceleration_file_size(1024));
 }
 
+TEST_F(FileDialogTest, WithoutAFileOkMakesOne) {
+    SetupMachine setup;
+    setup.file_slots.reset();
+    boot(setup);
+    open_dialog();
+    EXPECT_EQ(text(kCurrent), "none");
+    choose_size("2 MB");
+    ASSERT_TRUE(press("OK"));
+    ASSERT_TRUE(press("No"));
+    EXPECT_EQ(root(), (std::vector<std::string>{"CONFIG.SYS", "CVIRA10.KWZ"}));
+    EXPECT_EQ(file_bytes().size(), cachedriver::acceleration_file_size(1024));
+}
+
 TEST_F(FileDialogTest, CancelLeavesTheOldFileByteForByte) {
     const std::string old = file_bytes();
     const auto before = root();
