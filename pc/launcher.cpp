@@ -60,6 +60,12 @@ std::unique_ptr<WebView> start_web_view(Console& console, const std::string& whe
         return nullptr;
     }
     auto view = WebView::start(console, endpoint, error);
+    if (!view && where == "auto") {
+        // All of make run's ports are taken (other machines run): any free one.
+        endpoint.port = 0;
+        endpoint.more_ports = 0;
+        view = WebView::start(console, endpoint, error);
+    }
     if (!view) {
         return nullptr;
     }

@@ -78,12 +78,11 @@ void WebView::stop() {
 }
 
 void WebView::attach(WindowsSide& side) {
-    session::Session& session = side.session();
-    side.add_display([this, &session]() -> std::unique_ptr<display::Display> {
-        {
-            std::lock_guard lock(mutex_);
-            session_ = &session;
-        }
+    {
+        std::lock_guard lock(mutex_);
+        session_ = &side.session();
+    }
+    side.add_display([this]() -> std::unique_ptr<display::Display> {
         return std::make_unique<web::WebDisplay>(*server_, [this] {
             std::lock_guard lock(mutex_);
             session_ = nullptr;

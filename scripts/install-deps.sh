@@ -2,7 +2,8 @@
 # Installs the Debian packages the project needs, or says how to.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev xorriso
-          libfreetype-dev libpng-dev libsdl2-dev fonts-liberation xvfb xauth)
+          libfreetype-dev libpng-dev libsdl2-dev fonts-liberation xvfb xauth
+          libboost-dev chromium chromium-driver)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
