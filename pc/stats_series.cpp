@@ -4,50 +4,39 @@ namespace pc {
 
 void StatsSeries::sample(uint32_t now_ms, const std::optional<CacheFigures>& figures) {
     std::lock_guard lock(mutex_);
-    if (!started_ || now_ms < last_sample_ms_) {
-        // The counters start at 0 with the boot, so the first periods count
-        // from there.
-        next_end_ms_ = (now_ms / period_ms_ + 1) * period_ms_;
-        if (!started_) {
-            next_end_ms_ = period_ms_;
-        }
+    if (!started_) {
+        // The counters start at 0 with the boot: the first period too.
+        open_end_ms_ = period_ms_;
         started_ = true;
+    } else if (now_ms < last_sample_ms_) {
+        open_end_ms_ = (now_ms / period_ms_ + 1) * period_ms_;
     }
     last_sample_ms_ = now_ms;
-    if (now_ms < next_end_ms_) {
-        return;
-    }
-    uint32_t periods = (now_ms - next_end_ms_) / period_ms_ + 1;
-    if (periods > most_rows_) {
-        // Only the rows kept are made.
-        next_end_ms_ += static_cast<uint32_t>(periods - most_rows_) * period_ms_;
-        periods = static_cast<uint32_t>(most_rows_);
-    }
-    CacheFigures now = figures.value_or(CacheFigures{});
-    if (!figures) {
-        now = counted_;  // no driver: nothing happened
-    }
-    if (now.hits < counted_.hits || now.misses < counted_.misses) {
-        counted_ = {};
-    }
-    const uint32_t hits = now.hits - counted_.hits;
-    const uint32_t misses = now.misses - counted_.misses;
-    for (uint32_t i = 0; i < periods; ++i) {
-        StatsRow row;
-        row.time_ms = next_end_ms_;
-        // The remainder goes to the newest period, so the totals stay exact.
-        const bool last = i + 1 == periods;
-        row.hits = hits / periods + (last ? hits % periods : 0);
-        row.misses = misses / periods + (last ? misses % periods : 0);
-        counted_.hits += row.hits;
-        counted_.misses += row.misses;
-        row.total_hits = counted_.hits;
-        row.total_misses = counted_.misses;
-        rows_.push_back(row);
-        next_end_ms_ += period_ms_;
+    const auto close_period = [this] {
+        rows_.push_back({open_end_ms_, pending_.hits, pending_.misses, seen_.hits, seen_.misses});
+        pending_ = {};
+        open_end_ms_ += period_ms_;
+    };
+    if (now_ms >= open_end_ms_) {
+        close_period();
+        // Only the rows that are kept are made.
+        const uint64_t left = now_ms >= open_end_ms_ ? (now_ms - open_end_ms_) / period_ms_ + 1 : 0;
+        if (left > most_rows_) {
+            open_end_ms_ += static_cast<uint32_t>(left - most_rows_) * period_ms_;
+        }
+        while (now_ms >= open_end_ms_) {
+            close_period();
+        }
     }
     while (rows_.size() > most_rows_) {
         rows_.pop_front();
+    }
+    if (figures) {
+        const bool reset = figures->hits < seen_.hits || figures->misses < seen_.misses;
+        const CacheFigures since = reset ? CacheFigures{} : seen_;
+        pending_.hits += figures->hits - since.hits;
+        pending_.misses += figures->misses - since.misses;
+        seen_ = *figures;
     }
 }
 

@@ -69,8 +69,10 @@ std::unique_ptr<WebView> WebView::start(Console& console, const web::Endpoint& e
 }
 
 WebView::~WebView() {
-    stop();
-    console_.set_windows_started(nullptr);
+    if (server_) {
+        server_->stop();
+        console_.set_windows_started(nullptr);
+    }
 }
 
 void WebView::stop() {

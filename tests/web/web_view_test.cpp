@@ -155,6 +155,185 @@ TEST_F(WebViewTest, MetricsCountWhatTheDosToolCounts) {
     EXPECT_EQ(m.at("ovira_cache_drive_disc_tag{drive=\"E:\"}"), 0);  // no disc
 }
 
+std::vector<std::vector<uint32_t>> parse_csv(const std::string& text, std::string& header) {
+    std::istringstream lines(text);
+    std::getline(lines, header);
+    std::vector<std::vector<uint32_t>> rows;
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::vector<uint32_t> row;
+        std::istringstream cells(line);
+        std::string cell;
+        while (std::getline(cells, cell, ',')) {
+            row.push_back(static_cast<uint32_t>(std::stoul(cell)));
+        }
+        EXPECT_EQ(row.size(), 6u) << line;
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST_F(WebViewTest, StatsCsvHasThePeriodsOfKnownReads) {
+    // Period 1: the first reads, mostly misses; period 2: nothing; period
+    // 3: the same file again, all hits.
+    run("read D: \\DATA\\MAPS.DAT");
+    const pc_run_test::Figures first = figures();
+    run("clock advance 6000");
+    run("read D: \\DATA\\MAPS.DAT");
+    const pc_run_test::Figures second = figures();
+    run("clock advance 3000");
+    ASSERT_GT(first.misses, 0u);
+    EXPECT_EQ(second.misses, first.misses);
+    ASSERT_GT(second.hits, first.hits);
+
+    const HttpReply reply = get("/stats.csv");
+    ASSERT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.content_type, "text/csv; charset=utf-8");
+    std::string header;
+    const auto rows = parse_csv(reply.body, header);
+    EXPECT_EQ(header, "time_ms,hits,misses,total_hits,total_misses,hit_rate_percent");
+    ASSERT_EQ(rows.size(), 3u) << reply.body;
+    const auto rate = [](const pc_run_test::Figures& f) { return f.hits * 100 / (f.hits + f.misses); };
+    const std::vector<uint32_t> expected[] = {
+        {3000, first.hits, first.misses, first.hits, first.misses, rate(first)},
+        {6000, 0, 0, first.hits, first.misses, rate(first)},
+        {9000, second.hits - first.hits, 0, second.hits, second.misses, rate(second)},
+    };
+    for (size_t i = 0; i < rows.size(); ++i) {
+        EXPECT_EQ(rows[i], expected[i]) << "row " << i << "\n" << reply.body;
+    }
+    // The DOS tool's counters are the last row's totals.
+    const std::string report = run("run ovimon");
+    std::istringstream figures_line(report.substr(report.find("Hits\n") + 5));
+    uint32_t left = 0, agings = 0, misses = 0, hits = 0;
+    figures_line >> left >> agings >> misses >> hits;
+    EXPECT_EQ(rows.back()[3], hits);
+    EXPECT_EQ(rows.back()[4], misses);
+
+    // "stats csv FILE" writes the same series.
+    const auto file = dir_.path() / "stats.csv";
+    EXPECT_EQ(run("stats csv " + file.string()), "Wrote 3 rows of 3 s to " + file.string() + "\n");
+    EXPECT_EQ(testing_support::read_file(file), reply.body);
+}
+
+TEST_F(WebViewTest, ThePageAndWhatIsNotServed) {
+    const HttpReply page = get("/");
+    EXPECT_EQ(page.status, 200);
+    EXPECT_EQ(page.content_type, "text/html; charset=utf-8");
+    EXPECT_NE(page.body.find("<canvas id=\"screen\""), std::string::npos);
+    EXPECT_NE(page.body.find("new WebSocket("), std::string::npos);
+    const struct {
+        const char* method;
+        const char* target;
+        int status;
+        const char* body;
+    } cases[] = {
+        {"GET", "/nothing", 404, "no such page: /nothing\n"},
+        {"GET", "/metrics/x", 404, "no such page: /metrics/x\n"},
+        {"POST", "/metrics", 405, "only GET is served here\n"},
+        {"DELETE", "/", 405, "only GET is served here\n"},
+        {"HEAD", "/metrics", 200, ""},
+        {"GET", "/windows", 200, "[]\n"},  // no Windows yet
+        {"GET", "/metrics?x=1", 200, nullptr},
+    };
+    for (const auto& c : cases) {
+        const HttpReply reply = http_get(port_, c.target, c.method);
+        EXPECT_EQ(reply.status, c.status) << c.method << " " << c.target;
+        if (c.body != nullptr) {
+            EXPECT_EQ(reply.body, c.body) << c.method << " " << c.target;
+        }
+    }
+}
+
+TEST_F(WebViewTest, WindowsListsTheSessionsWindowsWhileItRuns) {
+    run("win");
+    run("cd C:\\OVIRA95");
+    run("run ovimon");
+    ASSERT_EQ(run("wait-window ovimon"), "");
+    std::string list = get("/windows").body;
+    EXPECT_NE(list.find("\"class\": \"ovimon\", \"title\": \"Ovira Statistics\""),
+              std::string::npos)
+        << list;
+    run("menu ovimon &Help/&About Ovimon...");
+    list = get("/windows").body;
+    EXPECT_NE(list.find("\"class\": \"#32770\", \"title\": \"About Ovira Statistics\""),
+              std::string::npos)
+        << list;
+    console_->stop_windows();
+    EXPECT_EQ(get("/windows").body, "[]\n");
+    // A new session is shown as well.
+    run("win");
+    run("run ovimon");
+    ASSERT_EQ(run("wait-window ovimon"), "");
+    EXPECT_NE(get("/windows").body.find("\"class\": \"ovimon\""), std::string::npos);
+}
+
+TEST_F(WebViewTest, StatsCommandShowsTheFigures) {
+    run("read D: 100 3");
+    run("read D: 100 3");
+    const std::string text = run("stats");
+    for (const char* line :
+         {"hits 1  misses 1  hit rate 50%  partial hits 0\n",
+          "requests by size (sectors:count): 3:2\n",
+          "RAM cache 2048 KB, ", "FMV off\n", "D: disc tag 1 (current)\n",
+          "E: disc tag 0\n"}) {
+        EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
+    }
+    EXPECT_EQ(get("/stats").body, text);
+    EXPECT_EQ(run("stats csv"), "error: usage: stats | stats csv FILE\n");
+    EXPECT_EQ(run("stats pdf x"), "error: usage: stats | stats csv FILE\n");
+    const auto nowhere = dir_.path() / "nofolder" / "s.csv";
+    EXPECT_EQ(run("stats csv " + nowhere.string()), "error: cannot write " + nowhere.string() + "\n");
+}
+
+// The launcher's option, as a person gives it.
+TEST(WebOption, BadAddressesAreRefusedAndOthersSaid) {
+    testing_support::TempDir dir;
+    pc_run_test::write_app_machine(dir.path() / "m");
+    const std::string folder = (dir.path() / "m").string();
+    {
+        ChildProcess child({OVIRAPC_PATH, "--machine", folder, "--web", "localhost:80"}, "");
+        EXPECT_EQ(child.wait_exit(20000), 2);
+        EXPECT_NE(child.output().find("ovirapc: --web: 'localhost' is not an IP address"),
+                  std::string::npos)
+            << child.output();
+    }
+    {
+        ChildProcess child({OVIRAPC_PATH, "--machine", folder, "--web", "127.0.0.1:0", "-c",
+                            "drives"},
+                           "");
+        EXPECT_EQ(child.wait_exit(20000), 0);
+        EXPECT_NE(child.output().find("The desktop in a browser: http://127.0.0.1:"),
+                  std::string::npos)
+            << child.output();
+        EXPECT_EQ(child.output().find("Anyone who can reach"), std::string::npos);
+    }
+    {
+        ChildProcess child({OVIRAPC_PATH, "--machine", folder, "--web", "0.0.0.0:0", "-c",
+                            "drives"},
+                           "");
+        EXPECT_EQ(child.wait_exit(20000), 0);
+        EXPECT_NE(child.output().find("can see and use this desktop and read the figures: it "
+                                      "asks for no password."),
+                  std::string::npos)
+            << child.output();
+    }
+    {
+        // A port that is taken, named: an error, not another port.
+        web::Endpoint endpoint;
+        std::string error;
+        auto taken = web::WebServer::start(endpoint, nullptr, error);
+        ASSERT_NE(taken, nullptr) << error;
+        const std::string where = "127.0.0.1:" + std::to_string(taken->port());
+        ChildProcess child({OVIRAPC_PATH, "--machine", folder, "--web", where, "-c", "drives"},
+                           "");
+        EXPECT_EQ(child.wait_exit(20000), 1);
+        EXPECT_NE(child.output().find("ovirapc: web view: cannot listen on " + where),
+                  std::string::npos)
+            << child.output();
+    }
+}
+
 }  // namespace
 
 }  // namespace web_test
