@@ -64,6 +64,9 @@ class Console {
     // The time series of the cache's figures; sampled after every command.
     [[nodiscard]] StatsSeries& stats() { return stats_; }
     void sample_stats();
+    // Runs after the machine booted again at the session's request, so that
+    // what the launcher started at its start comes back (make run's job).
+    void set_after_reboot(std::function<void()> hook) { after_reboot_ = std::move(hook); }
 
   private:
     pcsys::Machine& machine_;
@@ -76,6 +79,7 @@ class Console {
     std::function<void()> after_command_;
     std::function<void(WindowsSide&)> windows_started_;
     StatsSeries stats_;
+    std::function<void()> after_reboot_;
     std::unique_ptr<WindowsSide> windows_;
 
     // After each command: a session that asked to end (ExitWindows) ends,
