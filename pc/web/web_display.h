@@ -17,6 +17,7 @@ class WebDisplay final : public display::Display {
     WebDisplay(WebServer& server, std::function<void()> gone)
         : server_(server), gone_(std::move(gone)) {}
     ~WebDisplay() override {
+        server_.set_waker(nullptr);
         server_.clear();
         if (gone_) {
             gone_();
@@ -28,6 +29,7 @@ class WebDisplay final : public display::Display {
     void present(const gdi::Surface& frame) override { server_.show(frame); }
     void poll(std::vector<session::InputEvent>& events) override { server_.take_input(events); }
     [[nodiscard]] bool is_window() const override { return false; }
+    void set_waker(std::function<void()> wake) override { server_.set_waker(std::move(wake)); }
 
   private:
     WebServer& server_;

@@ -32,6 +32,8 @@ const links = ' &middot; <a href="/metrics">metrics</a> &middot; <a href="/stats
 let socket = null;
 let drawing = Promise.resolve();
 window.oviraFrames = 0;
+window.oviraLog = [];
+window.oviraPressedAt = 0;
 
 function say(text) { state.innerHTML = text + links; }
 
@@ -42,7 +44,7 @@ function send(text) {
 function draw(data) {
   const header = new DataView(data, 0, 12);
   const word = (i) => header.getUint16(i * 2, true);
-  const [width, height, x, y] = [word(0), word(1), word(2), word(3)];
+  const [width, height, x, y, w, h] = [0, 1, 2, 3, 4, 5].map(word);
   const png = new Blob([new Uint8Array(data, 12)], { type: "image/png" });
   drawing = drawing.then(() => createImageBitmap(png)).then((picture) => {
     if (canvas.width !== width || canvas.height !== height) {
@@ -52,7 +54,9 @@ function draw(data) {
     context.drawImage(picture, x, y);
     picture.close();
     window.oviraFrames += 1;
-    window.oviraFrameAt = performance.now();
+    // The last frames, when and where they were drawn: what a latency is measured by.
+    window.oviraLog.push({ at: performance.now(), x: x, y: y, width: w, height: h });
+    if (window.oviraLog.length > 100) window.oviraLog.shift();
     if (window.oviraFrames === 1) say("The desktop of Ovira PC: click it to type.");
   }).catch((error) => say("A frame could not be shown: " + error));
 }
@@ -87,12 +91,14 @@ function modifiers(event) {
 canvas.addEventListener("mousemove", (event) => send("move " + point(event)));
 canvas.addEventListener("mousedown", (event) => {
   canvas.focus();
+  window.oviraPressedAt = performance.now();
   send("down " + point(event) + " " + event.button + " " + (event.detail === 2 ? 2 : 1));
   event.preventDefault();
 });
 window.addEventListener("mouseup", (event) => send("up " + point(event) + " " + event.button));
 canvas.addEventListener("contextmenu", (event) => event.preventDefault());
 canvas.addEventListener("keydown", (event) => {
+  window.oviraPressedAt = performance.now();
   send("keydown " + event.keyCode + " " + modifiers(event));
   event.preventDefault();
 });

@@ -56,6 +56,7 @@ struct WebServer::Impl {
     bool have_frame = false;
     std::vector<std::shared_ptr<Viewer>> viewers;
     std::deque<session::InputEvent> input;
+    std::function<void()> waker;
 
     void accept();
     void add_viewer(const std::shared_ptr<Viewer>& viewer);
@@ -75,6 +76,9 @@ struct WebServer::Impl {
         }
         if (const auto event = parse_input(text, size)) {
             input.push_back(*event);
+            if (waker) {
+                waker();
+            }
         }
     }
 };
@@ -456,6 +460,11 @@ void WebServer::take_input(std::vector<session::InputEvent>& events) {
     std::lock_guard lock(impl_->mutex);
     events.insert(events.end(), impl_->input.begin(), impl_->input.end());
     impl_->input.clear();
+}
+
+void WebServer::set_waker(std::function<void()> wake) {
+    std::lock_guard lock(impl_->mutex);
+    impl_->waker = std::move(wake);
 }
 
 size_t WebServer::viewers() const {

@@ -77,6 +77,8 @@ class WebServer {
     void clear();
     // Adds the input the pages sent since the last call.
     void take_input(std::vector<session::InputEvent>& events);
+    // Called (on the server's thread) whenever input came.
+    void set_waker(std::function<void()> wake);
     [[nodiscard]] size_t viewers() const;
     // Closes every connection and answers no more; frames and input are
     // still taken (and go nowhere), so a display may outlive this.

@@ -5,6 +5,9 @@
 // checked in the session's own window list (GET /windows).
 //
 // usage: node desktop_test.mjs OVIRAPC NODE_MODULES_DIR
+// With OVIRA_SCREENSHOT=FILE.png it also lets the background application
+// read for a few seconds and takes a picture of the page with the Help
+// menu open (the README's).
 
 import { spawn, spawnSync, execFileSync } from "node:child_process";
 import { mkdtempSync, rmSync } from "node:fs";
@@ -98,29 +101,44 @@ test("the desktop in a browser: see it, use a menu and a dialog", { skip: chromi
 
   // Canvas pixels are page pixels: the canvas is shown at its own size.
   const box = await page.locator("#screen").boundingBox();
-  const click = async (x, y) => {
-    const before = await page.evaluate(() => window.oviraFrames);
-    const start = await page.evaluate(() => performance.now());
-    await page.mouse.click(box.x + x, box.y + y);
-    await page.waitForFunction((n) => window.oviraFrames > n, before);
-    return (await page.evaluate(() => window.oviraFrameAt)) - start;
-  };
+  const click = (x, y) => page.mouse.click(box.x + x, box.y + y);
+  // From the last press or key in the page to the first frame drawn after
+  // it over the middle of `rect` (where the answer shows).
+  const latency = (rect) => page.evaluate(([x, y]) => {
+    const frame = window.oviraLog.find((f) => f.at > window.oviraPressedAt &&
+      f.x <= x && x < f.x + f.width && f.y <= y && y < f.y + f.height);
+    return frame ? frame.at - window.oviraPressedAt : NaN;
+  }, [(rect[0] + rect[2]) >> 1, (rect[1] + rect[3]) >> 1]);
+  const latencies = [];
+
+  const screenshot = process.env.OVIRA_SCREENSHOT;
+  if (screenshot) {
+    pc.stdin.write("app D:\n");
+    await new Promise((resolve) => setTimeout(resolve, 12000));
+  }
 
   // Help is the menu bar's right-hand item; its menu's last item is About.
-  const latencies = [];
-  latencies.push(await click(clientRight - 20, clientTop - 10));
+  await click(clientRight - 20, clientTop - 10);
   const menu = await until("the Help menu", () => top("#32768"));
+  latencies.push(["the Help menu", await until("the menu drawn", () => latency(menu.rect))]);
+  if (screenshot) {
+    await page.mouse.move(box.x + menu.rect[0] + 40, box.y + menu.rect[3] - 12);
+    await new Promise((resolve) => setTimeout(resolve, 300));
+    await page.screenshot({ path: screenshot });
+  }
   assert.ok(menu.rect[0] > left, "the Help menu opens at the right");
   await page.mouse.move(box.x + menu.rect[0] + 40, box.y + menu.rect[3] - 12);
-  latencies.push(await click(menu.rect[0] + 40, menu.rect[3] - 12));
+  await click(menu.rect[0] + 40, menu.rect[3] - 12);
   const about = await until("the About box", () => top("#32770"));
+  latencies.push(["the About box", await until("the box drawn", () => latency(about.rect))]);
   assert.equal(about.title, "About Ovira Statistics");
   assert.equal(await top("#32768"), undefined, "the menu closed");
 
   await page.keyboard.press("Enter");
   await until("the About box to close", async () => (await top("#32770")) === undefined);
+  latencies.push(["Enter closing it", await until("the box gone", () => latency(about.rect))]);
   assert.ok(await top("ovimon"), "Ovimon runs on");
 
-  latencies.sort((a, b) => a - b);
-  console.log(`# a click's latency, to the frame that shows it: ${latencies.map((ms) => ms.toFixed(1)).join(" ms, ")} ms`);
+  console.log("# from the press to the frame that shows its answer: " +
+    latencies.map(([what, ms]) => `${what} ${ms.toFixed(1)} ms`).join(", "));
 });
