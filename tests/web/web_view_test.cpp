@@ -279,7 +279,14 @@ TEST_F(WebViewTest, StatsCommandShowsTheFigures) {
           "E: disc tag 0\n"}) {
         EXPECT_NE(text.find(line), std::string::npos) << line << "\n" << text;
     }
-    EXPECT_EQ(get("/stats").body, text);
+    // The same text, but for whether the file is being written just then.
+    const auto settled = [](std::string shown) {
+        if (const auto at = shown.find(", writing"); at != std::string::npos) {
+            shown.erase(at, 9);
+        }
+        return shown;
+    };
+    EXPECT_EQ(settled(get("/stats").body), settled(text));
     EXPECT_EQ(run("stats csv"), "error: usage: stats | stats csv FILE\n");
     EXPECT_EQ(run("stats pdf x"), "error: usage: stats | stats csv FILE\n");
     const auto nowhere = dir_.path() / "nofolder" / "s.csv";
