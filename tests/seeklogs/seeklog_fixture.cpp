@@ -80,10 +80,11 @@ void SeeklogTest::boot_with(const MonitorSetup& setup, Programs programs) {
         session_->register_program("ovirec", ovirec_stand_in);
     }
     std::filesystem::create_directories(c() / "WINDOWS");
-    testing_support::write_file(c() / "WINDOWS/OVIRA95.HLP",
-                                "#TITLE Ovira Help\n#TOPIC 105 Topic 105\nx\n#TOPIC 214 Topic 214\ny\n"
-                                "#TOPIC 247 Topic 247\nz\n#TOPIC 248 Topic 248\nw\n"
-                                "#TOPIC 249 Topic 249\nv\n");
+    testing_support::write_file(
+        c() / "WINDOWS/OVIRA95.HLP",
+        "#TITLE Ovira Help\n#TOPIC 105 Topic 105\nx\n#TOPIC 214 Topic 214\ny\n"
+        "#TOPIC 247 Topic 247\nz\n#TOPIC 248 Topic 248\nw\n"
+        "#TOPIC 249 Topic 249\nv\n");
 }
 
 std::filesystem::path SeeklogTest::machine_folder() const {
@@ -104,8 +105,8 @@ void SeeklogTest::write_dir(const std::vector<std::pair<std::string, std::string
     for (const auto& [name, title] : records) {
         dir.push_back({name, title});
     }
-    ASSERT_TRUE(seeklog::write_file_bytes((c() / "seeklog.dir").string(),
-                                          seeklog::write_seeklog_dir(dir)));
+    ASSERT_TRUE(
+        seeklog::write_file_bytes((c() / "seeklog.dir").string(), seeklog::write_seeklog_dir(dir)));
 }
 
 void SeeklogTest::insert_product_cd(char drive,
@@ -162,9 +163,9 @@ std::filesystem::path SeeklogTest::pattern_image(uint32_t disc) {
 
 std::string SeeklogTest::manual_name(uint32_t disc) {
     char name[16];
-    std::snprintf(name, sizeof name, "%X.QVX",
-                  static_cast<unsigned>(
-                      seeklog::disc_identifier(cachedriver_test::signature_of(disc))));
+    std::snprintf(
+        name, sizeof name, "%X.QVX",
+        static_cast<unsigned>(seeklog::disc_identifier(cachedriver_test::signature_of(disc))));
     return name;
 }
 

@@ -22,8 +22,8 @@ using monitor_test::MonitorTest;
 struct StartedPrograms {
     std::vector<std::string> ovipre;  // command tails, in order
     std::vector<std::string> ovirec;
-    std::vector<std::string> order;   // "ovipre" / "ovirec" as started
-    bool keep_window = false;         // a started stand-in stays until closed
+    std::vector<std::string> order;  // "ovipre" / "ovirec" as started
+    bool keep_window = false;        // a started stand-in stays until closed
 };
 extern StartedPrograms started;
 
