@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "driverlink/driverlink.h"
+#include "platform/cachedriver/cache_driver.h"
+#include "platform/session/window_manager.h"
 #include "loader/ovipre.h"
 #include "maker/ovirec.h"
 #include "platform/win16/menu_automation.h"
@@ -36,8 +38,9 @@ int stand_in(HINSTANCE instance, const char* class_name) {
     wc.hbrBackground = COLOR_BTNFACE + 1;
     wc.lpszClassName = class_name;
     RegisterClass(&wc);
-    const HWND window = CreateWindow(class_name, class_name, WS_OVERLAPPED | WS_CAPTION, 20, 20,
-                                     200, 80, 0, 0, instance, nullptr);
+    const HWND window = CreateWindow(class_name, class_name,
+                                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 20, 20, 200, 80, 0,
+                                     0, instance, nullptr);
     ShowWindow(window, SW_SHOW);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
@@ -132,13 +135,13 @@ std::string SeeklogTest::file(const std::filesystem::path& path) {
 }
 
 int32_t SeeklogTest::fmv_parameter() {
-    int32_t parameter = 0;
-    probe([&] {
-        driverlink::reset_inventory();
-        driverlink::detect();
-        parameter = driverlink::read_fmv_parameter(1);
-    });
-    return parameter;
+    // Read from the driver itself: a program started to ask it could let
+    // the virtual clock run on to Ovimon's next tick.
+    session::BatonGuard guard(session_->baton());
+    std::lock_guard lock(machine_->lock());
+    const cachedriver::Cache* cache = cachedriver::find_cache(machine_->chain());
+    EXPECT_NE(cache, nullptr);
+    return cache != nullptr ? static_cast<int32_t>(cache->fmv()) : -1;
 }
 
 void SeeklogTest::insert(char drive, const std::filesystem::path& image) {
@@ -209,10 +212,19 @@ void SeeklogTest::type(const std::string& text) {
 }
 
 void SeeklogTest::close_stand_in(const std::string& class_name) {
+    // With the close box, as a user closes it: a program started to close
+    // it could let the virtual clock run on to Ovimon's next tick.
     const auto window = automation_->find_window(class_name);
     ASSERT_TRUE(window) << class_name;
-    probe([&] { PostMessage(window->handle, WM_CLOSE, 0, 0); });
+    std::optional<gdi::Rect> box;
+    {
+        session::BatonGuard guard(session_->baton());
+        box = session_->window_manager().part_rect(window->handle, session::HitArea::close);
+    }
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(automation_->click({(box->left + box->right) / 2, (box->top + box->bottom) / 2}));
     settle();
+    ASSERT_FALSE(automation_->find_window(class_name)) << class_name;
 }
 
 void SeeklogTest::wait_programs_gone() {

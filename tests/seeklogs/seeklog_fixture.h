@@ -50,7 +50,7 @@ class SeeklogTest : public MonitorTest {
                            const std::vector<uint32_t>& sectors = {16, 17, 18, 40});
     // The bytes of a file, "" when there is none.
     [[nodiscard]] std::string file(const std::filesystem::path& path);
-    // The FMV parameter as the Windows driver reports it.
+    // The cache driver's FMV parameter.
     [[nodiscard]] int32_t fmv_parameter();
     // The load limit of the test machines' 500-slot acceleration file.
     static constexpr int kLoadLimit = 450;
