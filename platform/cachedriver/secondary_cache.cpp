@@ -155,7 +155,8 @@ bool SecondaryCache::clear(Counters& counters) {
     index_.clear();
     hand_ = 0;
     rebuild_free_list();
-    return file_->clear_entries() && !writer_->failed();
+    // On the disk before any of the slots takes new data.
+    return file_->clear_entries() && file_->sync() && !writer_->failed();
 }
 
 bool SecondaryCache::drop_tag(uint8_t tag, Counters& counters) {
@@ -171,7 +172,8 @@ bool SecondaryCache::drop_tag(uint8_t tag, Counters& counters) {
         }
     }
     rebuild_free_list();
-    return written;
+    // The emptied entries on the disk before their slots take new data.
+    return written && file_->sync();
 }
 
 uint32_t SecondaryCache::directory_dword(uint32_t index) const {
