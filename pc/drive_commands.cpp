@@ -37,6 +37,10 @@ std::string dos_error_text(uint16_t error) {
             return "no disc in the drive";
         case dos::kErrorReadFault:
             return "read fault";
+        case dos::kErrorWriteFault:
+            return "write fault";
+        case dos::kErrorDiskFull:
+            return "disk full";
         default:
             return "DOS error " + std::to_string(error);
     }
@@ -384,6 +388,52 @@ Result change_directory(Console& console, const Args& args) {
     return {};
 }
 
+// fault C: [OP N [error CODE] | full BYTES | off]
+Result fault(Console& console, const Args& args) {
+    constexpr const char* kUsage =
+        "usage: fault C: [open|read|write|rename|delete N [error CODE] | full BYTES | off]";
+    if (args.empty() || args.size() > 5) {
+        return fail(kUsage);
+    }
+    const auto drive = parse_drive(args[0]);
+    if (!drive) {
+        return fail("'" + args[0] + "' is not a drive");
+    }
+    auto& machine = console.machine();
+    std::lock_guard guard(machine.lock());
+    if (!machine.drives().is_fixed(*drive)) {
+        return fail(drive_name(*drive) + " is not a fixed drive");
+    }
+    dos::DriveFaults& faults = machine.drives()[*drive].faults;
+    if (args.size() == 2 && args[1] == "off") {
+        faults.clear();
+    } else if (args.size() == 3 && args[1] == "full") {
+        const auto bytes = parse_number(args[2]);
+        if (!bytes) {
+            return fail("'" + args[2] + "' is not a number of bytes");
+        }
+        faults.fill_after(*bytes);
+    } else if (args.size() == 3 || args.size() == 5) {
+        const auto op = dos::parse_fault_op(args[1]);
+        const auto nth = parse_number(args[2]);
+        if (!op || !nth) {
+            return fail(kUsage);
+        }
+        std::optional<uint32_t> code = 0;
+        if (args.size() == 5) {
+            code = args[3] == "error" ? parse_number(args[4]) : std::nullopt;
+            if (!code || *code == 0 || *code > 0xFF) {
+                return fail("'" + args[4] + "' is not a DOS error code (1 to 255)");
+            }
+        }
+        faults.fail(*op, *nth, static_cast<uint16_t>(*code));
+    } else if (args.size() != 1) {
+        return fail(kUsage);
+    }
+    console.out() << drive_name(*drive) << " faults: " << faults.describe() << "\n";
+    return {};
+}
+
 }  // namespace
 
 std::vector<Command> drive_commands() {
@@ -398,6 +448,10 @@ std::vector<Command> drive_commands() {
          change_directory},
         {"read", "read D: FILE | SECTOR COUNT",
          "read a file or sectors through the CD-ROM extensions, as an application does", read},
+        {"fault", "fault C: [OP N [error CODE] | full BYTES | off]",
+         "make the N-th open, read, write, rename or delete on a fixed drive fail, or the "
+         "drive full after BYTES more",
+         fault},
     };
 }
 

@@ -92,6 +92,9 @@ uint16_t DosServices::open(const Process& process, std::string_view path, uint8_
         file.cd = std::move(*entry);
         return impl_->add_file(std::move(file), handle);
     }
+    if (const uint16_t error = impl_->fault(target.drive, FaultOp::open); error != 0) {
+        return error;
+    }
     FixedLeaf leaf;
     if (const uint16_t error = impl_->fixed_leaf(target, leaf); error != 0) {
         return error;
@@ -133,6 +136,9 @@ uint16_t DosServices::create(const Process& process, std::string_view path, uint
     const Drive& drive = impl_->drives[target.drive];
     if (drive.kind != Drive::Kind::fixed) {
         return kErrorAccessDenied;
+    }
+    if (const uint16_t error = impl_->fault(target.drive, FaultOp::open); error != 0) {
+        return error;
     }
     FixedLeaf leaf;
     if (const uint16_t error = impl_->fixed_leaf(target, leaf); error != 0) {
@@ -190,6 +196,9 @@ uint16_t DosServices::read(uint16_t handle, std::span<uint8_t> out, uint32_t& go
         case OpenFile::Kind::host:
             break;
     }
+    if (const uint16_t error = impl_->fault(file->drive, FaultOp::read); error != 0) {
+        return error;
+    }
     // A DOS file ends at 4 GiB - 1.
     const uint64_t room = UINT32_MAX - file->position;
     out = out.first(static_cast<size_t>(std::min<uint64_t>(out.size(), room)));
@@ -227,16 +236,25 @@ uint16_t DosServices::write(uint16_t handle, std::span<const uint8_t> in, uint32
     if (file->kind != OpenFile::Kind::host) {
         return kErrorAccessDenied;
     }
+    if (const uint16_t error = impl_->fault(file->drive, FaultOp::write); error != 0) {
+        return error;
+    }
     const int fd = file->fd.get();
     uint64_t size = 0;
     if (!host_size(fd, size)) {
         return host_error(errno, kErrorAccessDenied);
     }
+    DriveFaults& faults = impl_->drives[file->drive].faults;
     // Writing nothing sets the file's length to the position, as DOS does.
     if (in.empty()) {
         if (file->position > size) {
-            if (const uint16_t error = impl_->take_space(file->drive, file->position - size);
-                error != 0) {
+            const uint64_t growth = file->position - size;
+            if (const uint64_t fits = faults.take_room(growth); fits != growth) {
+                faults.give_room(fits);
+                return kErrorDiskFull;
+            }
+            if (const uint16_t error = impl_->take_space(file->drive, growth); error != 0) {
+                faults.give_room(growth);
                 return error;
             }
         }
@@ -256,9 +274,21 @@ uint16_t DosServices::write(uint16_t handle, std::span<const uint8_t> in, uint32
     if (end > UINT32_MAX) {
         return kErrorDiskFull;
     }
+    // A disk that fills up meanwhile takes what fits, and the caller learns
+    // from the count.
+    uint64_t growth = end > size ? end - size : 0;
+    if (const uint64_t fits = faults.take_room(growth); fits < growth) {
+        const uint64_t cut = growth - fits;
+        if (cut >= in.size()) {
+            faults.give_room(fits);
+            return 0;
+        }
+        in = in.first(in.size() - static_cast<size_t>(cut));
+        growth = fits;
+    }
     // All or nothing: a write that does not fit leaves the file as it was.
-    const uint64_t growth = end > size ? end - size : 0;
     if (const uint16_t error = impl_->take_space(file->drive, growth); error != 0) {
+        faults.give_room(growth);
         return error;
     }
     while (written < in.size()) {

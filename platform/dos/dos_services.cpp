@@ -95,6 +95,11 @@ void DosServices::Impl::give_space(uint8_t drive, uint64_t bytes) {
     if (figure) {
         *figure = bytes > UINT64_MAX - *figure ? UINT64_MAX : *figure + bytes;
     }
+    drives[drive].faults.give_room(bytes);
+}
+
+uint16_t DosServices::Impl::fault(uint8_t drive, FaultOp op) {
+    return drives.is_fixed(drive) ? drives[drive].faults.check(op) : 0;
 }
 
 DosServices::DosServices(machine::Memory& memory, Drives& drives, cdrom::CdromExtensions& mscdex,
@@ -156,6 +161,9 @@ uint16_t DosServices::remove(const Process& process, std::string_view path) {
     if (const uint16_t error = impl_->changeable_path(process, path, target); error != 0) {
         return error;
     }
+    if (const uint16_t error = impl_->fault(target.drive, FaultOp::remove); error != 0) {
+        return error;
+    }
     FixedLeaf leaf;
     if (const uint16_t error = impl_->fixed_leaf(target, leaf); error != 0) {
         return error;
@@ -192,6 +200,9 @@ uint16_t DosServices::rename(const Process& process, std::string_view from, std:
     if (source.is_root() || dest.is_root() || is_device_name(source.components.back()) ||
         is_device_name(dest.components.back()) || !impl_->drives.is_fixed(source.drive)) {
         return kErrorAccessDenied;
+    }
+    if (const uint16_t error = impl_->fault(source.drive, FaultOp::rename); error != 0) {
+        return error;
     }
     FixedLeaf old_leaf;
     FixedLeaf new_leaf;

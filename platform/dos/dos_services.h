@@ -56,6 +56,7 @@ inline constexpr uint16_t kErrorNotSameDevice = 17;
 inline constexpr uint16_t kErrorNoMoreFiles = 18;
 inline constexpr uint16_t kErrorWriteProtect = 19;
 inline constexpr uint16_t kErrorNotReady = 21;
+inline constexpr uint16_t kErrorWriteFault = 29;
 inline constexpr uint16_t kErrorReadFault = 30;
 inline constexpr uint16_t kErrorDiskFull = 39;  // "handle disk full"
 inline constexpr uint16_t kErrorFileExists = 80;

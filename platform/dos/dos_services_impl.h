@@ -68,6 +68,9 @@ struct DosServices::Impl {
     // takes from it; fails with kErrorDiskFull when there is not enough.
     [[nodiscard]] uint16_t take_space(uint8_t drive, uint64_t bytes);
     void give_space(uint8_t drive, uint64_t bytes);
+
+    // Counts a call of `op` on a fixed drive; 0 or the fault's error.
+    [[nodiscard]] uint16_t fault(uint8_t drive, FaultOp op);
 };
 
 }  // namespace dos

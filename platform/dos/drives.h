@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/cdrom/cd_unit.h"
+#include "platform/dos/drive_faults.h"
 
 namespace dos {
 
@@ -25,6 +26,8 @@ struct Drive {
     // Fixed drive: the volume label find-first shows; none when empty. (A
     // CD's label comes from its volume descriptor.)
     std::string label;
+    // Fixed drive: faults set by tests, machine.ini or the console.
+    DriveFaults faults;
     // CD-ROM drive.
     cdrom::CdUnit* unit = nullptr;
 };

@@ -76,6 +76,12 @@ bool Machine::build_drives(std::string& error) {
             target.kind = dos::Drive::Kind::fixed;
             target.root = std::filesystem::canonical(drive.path);
             target.free_bytes = drive.free_bytes;
+            for (size_t op = 0; op < drive.fail_nth.size(); ++op) {
+                target.faults.fail(static_cast<dos::FaultOp>(op), drive.fail_nth[op]);
+            }
+            if (drive.full_after) {
+                target.faults.fill_after(*drive.full_after);
+            }
         } else if (drive.kind == DriveConfig::Kind::cdrom) {
             auto unit = std::make_unique<cdrom::CdUnit>(*clock_);
             const auto timing = cdrom::parse_timing(drive.speed);

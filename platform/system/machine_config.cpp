@@ -1,5 +1,6 @@
 #include "platform/system/machine_config.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <fstream>
@@ -23,6 +24,11 @@ std::optional<int> drive_section(std::string_view section) {
     return std::nullopt;
 }
 
+bool whole_number(std::string_view text, uint64_t& out) {
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), out);
+    return error == std::errc{} && end == text.data() + text.size();
+}
+
 bool apply_drive_key(DriveConfig& drive, const std::string& key, std::string_view value,
                      const std::filesystem::path& folder, std::string& problem) {
     if (key == "type") {
@@ -36,14 +42,22 @@ bool apply_drive_key(DriveConfig& drive, const std::string& key, std::string_vie
         }
     } else if (key == "path" || key == "disc") {
         drive.path = value.empty() ? std::filesystem::path{} : folder / std::string(value);
-    } else if (key == "free_bytes") {
+    } else if (key == "free_bytes" || key == "full_after") {
         uint64_t bytes = 0;
-        const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), bytes);
-        if (error != std::errc{} || end != value.data() + value.size()) {
-            problem = "free_bytes must be a number";
+        if (!whole_number(value, bytes)) {
+            problem = key + " must be a number";
             return false;
         }
-        drive.free_bytes = bytes;
+        (key == "free_bytes" ? drive.free_bytes : drive.full_after) = bytes;
+    } else if (const auto fault = std::find(kFaultKeys.begin(), kFaultKeys.end(), key);
+               fault != kFaultKeys.end()) {
+        uint64_t nth = 0;
+        if (!whole_number(value, nth) || nth > UINT32_MAX) {
+            problem = key + " must be a number";
+            return false;
+        }
+        drive.fail_nth[static_cast<size_t>(fault - kFaultKeys.begin())] =
+            static_cast<uint32_t>(nth);
     } else if (key == "speed") {
         drive.speed = std::string(value);
     } else {
@@ -131,6 +145,14 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             out << "type = fixed\npath = " << relative << "\n";
             if (drive.free_bytes) {
                 out << "free_bytes = " << *drive.free_bytes << "\n";
+            }
+            for (size_t op = 0; op < kFaultKeys.size(); ++op) {
+                if (drive.fail_nth[op] != 0) {
+                    out << kFaultKeys[op] << " = " << drive.fail_nth[op] << "\n";
+                }
+            }
+            if (drive.full_after) {
+                out << "full_after = " << *drive.full_after << "\n";
             }
         } else {
             out << "type = cdrom\ndisc = " << relative << "\n";

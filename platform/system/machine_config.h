@@ -8,6 +8,9 @@
 //   type = fixed
 //   path = drives/c         ; relative to the machine folder
 //   free_bytes = 1048576    ; optional: free space to report
+//   fail_write = 3          ; optional faults: the 3rd write on C: fails
+//   full_after = 4096       ;   (fail_open/read/write/rename/delete), and
+//                           ;   C: fills up after 4096 more bytes
 //   [D:]
 //   type = cdrom
 //   disc = discs/demo.iso   ; optional: no disc when missing or empty
@@ -28,7 +31,15 @@ struct DriveConfig {
     std::filesystem::path path;  // fixed: the folder; cdrom: the disc image (may be empty)
     std::optional<uint64_t> free_bytes;
     std::string speed;
+    // Faults (fixed drives): the n-th open, read, write, rename, delete
+    // fails (0: none), and the drive fills up after full_after bytes.
+    std::array<uint32_t, 5> fail_nth{};
+    std::optional<uint64_t> full_after;
 };
+
+// The names of fail_nth's entries in machine.ini, in order.
+inline constexpr std::array<const char*, 5> kFaultKeys = {"fail_open", "fail_read", "fail_write",
+                                                          "fail_rename", "fail_delete"};
 
 struct MachineConfig {
     std::filesystem::path folder;

@@ -163,10 +163,51 @@ TEST_F(ConsoleTest, QuitEndsTheConsoleAndCommentsAreIgnored) {
     EXPECT_FALSE(console_->execute("quit"));
 }
 
+// Faults on C: from machine.ini and from the console, as DOS programs and
+// the console's own file commands meet them.
+TEST(ConsoleFaults, SetInMachineIniAndFromTheConsole) {
+    TempDir dir;
+    testing_support::MachineSpec spec;
+    spec.config_sys = "FILES=40\r\n";
+    spec.drive_keys['C'] = {{"fail_open", "2"}};
+    testing_support::write_machine(dir.path() / "m", spec);
+    testing_support::write_file(dir.path() / "m/drives/c/NOTE.TXT", "a note\r\n");
+    auto machine = testing_support::open_machine(dir.path() / "m");
+    ASSERT_NE(machine, nullptr);
+    pcsys::ProgramTable programs;
+    std::ostringstream out;
+    pc::Console console(*machine, programs, out);
+    const auto run = [&](const std::string& line) {
+        out.str("");
+        console.execute(line);
+        return out.str();
+    };
+    EXPECT_EQ(run("fault C:"), "C: faults: open 2 (error 5)\n");
+    EXPECT_EQ(run("type C:\\NOTE.TXT"), "a note\r\n");
+    EXPECT_EQ(run("type C:\\NOTE.TXT"), "error: C:\\NOTE.TXT: access denied\n");
+    EXPECT_EQ(run("type C:\\NOTE.TXT"), "a note\r\n");
+    EXPECT_EQ(run("fault C: read 1"), "C: faults: read 1 (error 30)\n");
+    EXPECT_EQ(run("type C:\\NOTE.TXT"), "error: C:\\NOTE.TXT: read fault\n");
+    EXPECT_EQ(run("fault C: write 4 error 39"), "C: faults: write 4 (error 39)\n");
+    EXPECT_EQ(run("fault C: full 100"), "C: faults: write 4 (error 39), full after 100 bytes\n");
+    EXPECT_EQ(run("fault C: off"), "C: faults: none\n");
+    const std::pair<const char*, const char*> errors[] = {
+        {"fault", "error: usage: fault C: "},
+        {"fault D: read 1", "error: D: is not a fixed drive\n"},
+        {"fault C: seek 1", "error: usage: fault C: "},
+        {"fault C: full lots", "error: 'lots' is not a number of bytes\n"},
+        {"fault C: write 1 error 0", "error: '0' is not a DOS error code (1 to 255)\n"},
+    };
+    for (const auto& [line, expected] : errors) {
+        EXPECT_EQ(run(line).rfind(expected, 0), 0u) << line << " gave " << out.str();
+        EXPECT_TRUE(console.last_failed()) << line;
+    }
+}
+
 TEST(ConsoleHelp, ListsEveryCommand) {
     const std::string help = pc::Console::help_text();
     for (const char* name : {"drives", "insert", "eject", "dir", "type", "read", "devices", "peek",
-                             "poke", "run", "clock", "reboot", "quit", "help"}) {
+                             "poke", "run", "clock", "reboot", "quit", "help", "fault"}) {
         EXPECT_NE(help.find(std::string("  ") + name), std::string::npos) << name;
     }
 }

@@ -82,6 +82,9 @@ TEST(MachineConfig, ErrorsSayFileAndLine) {
         {"[C:]\ntype = fixed\nfree_bytes = lots\n", 3, "free_bytes must be a number"},
         {"[C:]\nfree_bytes = 12k\n", 2, "free_bytes must be a number"},
         {"[C:]\nfree_bytes = -1\n", 2, "free_bytes must be a number"},
+        {"[C:]\nfail_write = twice\n", 2, "fail_write must be a number"},
+        {"[C:]\nfull_after = 1e3\n", 2, "full_after must be a number"},
+        {"[C:]\nfail_open = 4294967296\n", 2, "fail_open must be a number"},
         {"[C:]\r\ntype = fixed\r\ncolour = blue\r\n", 3, "unknown drive key 'colour'"},
     };
     for (const Case& c : cases) {
@@ -99,7 +102,7 @@ TEST(MachineConfig, SaveAndLoadAgain) {
     std::string error;
     auto config = load(temp,
                        "[machine]\nwindows = 3.1\n[C:]\ntype = fixed\npath = drives/c\n"
-                       "free_bytes = 5\n[D:]\ntype = cdrom\ndisc = discs/a.iso\nspeed = 2x\n",
+                       "free_bytes = 5\nfail_rename = 2\nfull_after = 700\n[D:]\ntype = cdrom\ndisc = discs/a.iso\nspeed = 2x\n",
                        error);
     ASSERT_TRUE(config) << error;
     config->drives[3].path = temp.path() / "discs/b.iso";
@@ -109,6 +112,8 @@ TEST(MachineConfig, SaveAndLoadAgain) {
     EXPECT_EQ(again->setting("windows", ""), "3.1");
     EXPECT_EQ(again->drives[2].path, temp.path() / "drives/c");
     EXPECT_EQ(again->drives[2].free_bytes, 5u);
+    EXPECT_EQ(again->drives[2].fail_nth[3], 2u);  // rename
+    EXPECT_EQ(again->drives[2].full_after, 700u);
     EXPECT_EQ(again->drives[3].path, temp.path() / "discs/b.iso");
     EXPECT_EQ(again->drives[3].speed, "2x");
 }

@@ -16,6 +16,14 @@ void write_machine(const std::filesystem::path& folder, const MachineSpec& spec)
     if (spec.free_bytes.count('C')) {
         ini << "free_bytes = " << spec.free_bytes.at('C') << "\n";
     }
+    const auto keys_of = [&](char letter) {
+        if (const auto keys = spec.drive_keys.find(letter); keys != spec.drive_keys.end()) {
+            for (const auto& [key, value] : keys->second) {
+                ini << key << " = " << value << "\n";
+            }
+        }
+    };
+    keys_of('C');
     std::filesystem::create_directories(folder / "drives/c");
     write_file(folder / "drives/c/CONFIG.SYS", spec.config_sys);
     for (const auto& [letter, name] : spec.extra_fixed) {
@@ -23,6 +31,7 @@ void write_machine(const std::filesystem::path& folder, const MachineSpec& spec)
         if (spec.free_bytes.count(letter)) {
             ini << "free_bytes = " << spec.free_bytes.at(letter) << "\n";
         }
+        keys_of(letter);
         std::filesystem::create_directories(folder / "drives" / name);
     }
     for (const auto& [letter, image] : spec.cdroms) {

@@ -25,6 +25,8 @@ struct MachineSpec {
     std::map<char, std::string> extra_fixed;       // drive letter -> folder name
     std::map<std::string, std::string> settings;   // [machine] keys
     std::map<char, uint64_t> free_bytes;
+    // More keys of a drive's section, e.g. {'C', {{"fail_write", "2"}}}.
+    std::map<char, std::map<std::string, std::string>> drive_keys;
 };
 void write_machine(const std::filesystem::path& folder, const MachineSpec& spec);
 

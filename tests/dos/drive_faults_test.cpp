@@ -1,0 +1,165 @@
+// Faults set on a fixed drive: the n-th call of a kind fails once with the
+// DOS error programs would get, and a drive that fills up takes what fits.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "tests/dos/dos_fixture.h"
+
+namespace {
+
+using dos::FaultOp;
+using dos_test::DosTest;
+using dos_test::kDriveC;
+using testing_support::read_file;
+using testing_support::write_file;
+
+std::span<const uint8_t> bytes(const std::string& text) {
+    return {reinterpret_cast<const uint8_t*>(text.data()), text.size()};
+}
+
+class DriveFaultsTest : public DosTest {
+protected:
+    dos::DriveFaults& faults() { return drives[kDriveC].faults; }
+
+    // One call of `op` on a file of C: that exists; its DOS error.
+    uint16_t call(FaultOp op) {
+        write_file(c("FILE.TXT"), "old text");
+        uint16_t handle = 0;
+        uint16_t error = 0;
+        uint32_t count = 0;
+        std::vector<uint8_t> buffer(16);
+        switch (op) {
+            case FaultOp::open:
+                error = dos.open(process, "FILE.TXT", dos::kOpenRead, handle);
+                break;
+            case FaultOp::read:
+                EXPECT_EQ(dos.open(process, "FILE.TXT", dos::kOpenRead, handle), 0);
+                error = dos.read(handle, buffer, count);
+                break;
+            case FaultOp::write:
+                EXPECT_EQ(dos.open(process, "FILE.TXT", dos::kOpenReadWrite, handle), 0);
+                error = dos.write(handle, bytes("new"), count);
+                break;
+            case FaultOp::rename:
+                error = dos.rename(process, "FILE.TXT", "MOVED.TXT");
+                std::filesystem::remove(c("MOVED.TXT"));
+                return error;
+            case FaultOp::remove:
+                return dos.remove(process, "FILE.TXT");
+        }
+        if (handle != 0) {
+            EXPECT_EQ(dos.close(handle), 0);
+        }
+        return error;
+    }
+};
+
+TEST_F(DriveFaultsTest, TheNthCallOfEachKindFailsOnceWithItsDosError) {
+    const std::tuple<FaultOp, uint16_t, uint16_t> cases[] = {
+        {FaultOp::open, 0, dos::kErrorAccessDenied},
+        {FaultOp::read, 0, dos::kErrorReadFault},
+        {FaultOp::write, 0, dos::kErrorWriteFault},
+        {FaultOp::rename, 0, dos::kErrorAccessDenied},
+        {FaultOp::remove, 0, dos::kErrorAccessDenied},
+        {FaultOp::write, dos::kErrorDiskFull, dos::kErrorDiskFull},
+        {FaultOp::open, dos::kErrorTooManyOpenFiles, dos::kErrorTooManyOpenFiles},
+    };
+    for (const auto& [op, asked, expected] : cases) {
+        SCOPED_TRACE(std::string(dos::fault_op_name(op)));
+        faults().fail(op, 3, asked);
+        EXPECT_EQ(call(op), 0);
+        EXPECT_EQ(call(op), 0);
+        EXPECT_EQ(call(op), expected);
+        EXPECT_EQ(call(op), 0);
+        EXPECT_FALSE(faults().any());
+    }
+}
+
+TEST_F(DriveFaultsTest, AFailedCallChangesNothing) {
+    write_file(c("KEEP.TXT"), "kept");
+    faults().fail(FaultOp::write, 1);
+    uint16_t handle = 0;
+    ASSERT_EQ(dos.open(process, "KEEP.TXT", dos::kOpenReadWrite, handle), 0);
+    uint32_t written = 99;
+    EXPECT_EQ(dos.write(handle, bytes("changed"), written), dos::kErrorWriteFault);
+    EXPECT_EQ(written, 0u);
+    EXPECT_EQ(dos.close(handle), 0);
+    faults().fail(FaultOp::rename, 1);
+    faults().fail(FaultOp::remove, 1);
+    EXPECT_EQ(dos.rename(process, "KEEP.TXT", "GONE.TXT"), dos::kErrorAccessDenied);
+    EXPECT_EQ(dos.remove(process, "KEEP.TXT"), dos::kErrorAccessDenied);
+    EXPECT_EQ(read_file(c("KEEP.TXT")), "kept");
+    EXPECT_FALSE(std::filesystem::exists(c("GONE.TXT")));
+    // Creating a file is an open.
+    faults().fail(FaultOp::open, 1);
+    EXPECT_EQ(put("NEW.TXT", "x"), dos::kErrorAccessDenied);
+    EXPECT_FALSE(std::filesystem::exists(c("NEW.TXT")));
+}
+
+TEST_F(DriveFaultsTest, OnlyTheDriveItIsSetOnCounts) {
+    ASSERT_TRUE(insert_disc({{"README.TXT", "on the disc"}}, "DISC"));
+    faults().fail(FaultOp::open, 1);
+    EXPECT_EQ(get("D:\\README.TXT"), "on the disc");
+    EXPECT_EQ(get("C:\\NUL"), "");  // a device is no file of the drive
+    EXPECT_EQ(call(FaultOp::open), dos::kErrorAccessDenied);
+}
+
+TEST_F(DriveFaultsTest, AFillingDiskTakesWhatFitsAndReportsFewerBytes) {
+    faults().fill_after(10);
+    uint16_t handle = 0;
+    ASSERT_EQ(dos.create(process, "LOG.TXT", 0, handle), 0);
+    uint32_t written = 0;
+    EXPECT_EQ(dos.write(handle, bytes("0123456"), written), 0);
+    EXPECT_EQ(written, 7u);
+    EXPECT_EQ(dos.write(handle, bytes("789abc"), written), 0);
+    EXPECT_EQ(written, 3u);
+    EXPECT_EQ(dos.write(handle, bytes("more"), written), 0);
+    EXPECT_EQ(written, 0u);
+    // Overwriting needs no room.
+    uint32_t position = 0;
+    ASSERT_EQ(dos.seek(handle, dos::SeekOrigin::begin, 0, position), 0);
+    EXPECT_EQ(dos.write(handle, bytes("ABCD"), written), 0);
+    EXPECT_EQ(written, 4u);
+    // Growing by a zero-byte write fails whole.
+    ASSERT_EQ(dos.seek(handle, dos::SeekOrigin::begin, 20, position), 0);
+    EXPECT_EQ(dos.write(handle, {}, written), dos::kErrorDiskFull);
+    EXPECT_EQ(dos.close(handle), 0);
+    EXPECT_EQ(read_file(c("LOG.TXT")), "ABCD456789");
+    // The free space DOS reports is the host's still.
+    dos::FreeSpace space;
+    ASSERT_EQ(dos.free_space(process, 0, space), 0);
+    EXPECT_GT(space.available_clusters, 0);
+    // Deleting gives the room back.
+    EXPECT_EQ(dos.remove(process, "LOG.TXT"), 0);
+    EXPECT_EQ(faults().room(), 10u);
+    EXPECT_EQ(faults().describe(), "full after 10 bytes");
+    faults().clear();
+    EXPECT_EQ(faults().describe(), "none");
+}
+
+TEST_F(DriveFaultsTest, FillingAndASetFreeSpaceFigureTogether) {
+    // The set figure refuses what does not fit whole; the filling disk cuts
+    // first, so the figure sees only what reaches it.
+    drives[kDriveC].free_bytes = 6;
+    faults().fill_after(4);
+    uint16_t handle = 0;
+    ASSERT_EQ(dos.create(process, "BOTH.TXT", 0, handle), 0);
+    uint32_t written = 0;
+    EXPECT_EQ(dos.write(handle, bytes("12345678"), written), 0);
+    EXPECT_EQ(written, 4u);
+    EXPECT_EQ(drives[kDriveC].free_bytes, 2u);
+    EXPECT_EQ(dos.close(handle), 0);
+    faults().clear();
+    drives[kDriveC].free_bytes = 1;
+    faults().fill_after(100);
+    ASSERT_EQ(dos.open(process, "BOTH.TXT", dos::kOpenReadWrite, handle), 0);
+    uint32_t position = 0;
+    ASSERT_EQ(dos.seek(handle, dos::SeekOrigin::end, 0, position), 0);
+    EXPECT_EQ(dos.write(handle, bytes("xy"), written), dos::kErrorDiskFull);
+    EXPECT_EQ(faults().room(), 100u);
+    EXPECT_EQ(dos.close(handle), 0);
+}
+
+}  // namespace
