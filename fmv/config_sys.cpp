@@ -109,24 +109,55 @@ bool WriteLines(crt::FILE* out, const char* device, bool fmv_on) {
     return true;
 }
 
-// Puts the new file in place of CONFIG.SYS; on failure the old one is
-// CONFIG.SYS again (or, if even that fails, still under the backup name).
-bool SwapIn(const char* temp_name, const char* backup_name) {
+// How the swap ended.
+enum class Swap {
+    done,         // the new file is CONFIG.SYS, the old one is gone
+    backup_kept,  // the new file is CONFIG.SYS, the old one kept under the backup name
+    not_done,     // the old file is CONFIG.SYS again
+    lost,         // C: has no CONFIG.SYS: the old one is only under the backup name
+};
+
+// After the new file failed to stay CONFIG.SYS: the old one takes its
+// place again or, failing that, the new one.
+Swap PutBack(const char* temp_name, const char* backup_name) {
+    if (crt::rename(backup_name, "CONFIG.SYS") == 0) {
+        return Swap::not_done;
+    }
+    return crt::rename(temp_name, "CONFIG.SYS") == 0 ? Swap::backup_kept : Swap::lost;
+}
+
+// Puts the new file in place of CONFIG.SYS. Every step that fails is undone
+// before the next, so that C: keeps a whole CONFIG.SYS, old or new; only
+// failures while undoing leave the old one under the backup name.
+Swap SwapIn(const char* temp_name, const char* backup_name) {
     if (crt::rename("CONFIG.SYS", backup_name) != 0) {
-        return false;
+        return Swap::not_done;
     }
     if (crt::rename(temp_name, "CONFIG.SYS") != 0) {
-        crt::rename(backup_name, "CONFIG.SYS");
-        return false;
+        return PutBack(temp_name, backup_name);
     }
     if (!Exists("CONFIG.SYS")) {
-        crt::remove("CONFIG.SYS");
-        crt::rename(backup_name, "CONFIG.SYS");
-        return false;
+        // The new file goes back to its temporary name (the caller deletes
+        // it) and the old one takes its place again.
+        if (crt::rename("CONFIG.SYS", temp_name) != 0) {
+            return Swap::backup_kept;
+        }
+        return PutBack(temp_name, backup_name);
     }
     // The old content is not kept.
-    crt::remove(backup_name);
-    return true;
+    return crt::remove(backup_name) == 0 ? Swap::done : Swap::backup_kept;
+}
+
+// Where the old content went when only the backup holds it.
+void ShowBackupKept(const char* backup_name, bool updated) {
+    char text[100];
+    if (updated) {
+        wsprintf(text, "CONFIG.SYS updated, but the old one could not be deleted: it is kept as %s",
+                 backup_name);
+    } else {
+        wsprintf(text, "Error updating CONFIG.SYS: the old one is kept as %s", backup_name);
+    }
+    ShowError(text);
 }
 
 // The run up to the restart: the answer to the restart question, or
@@ -173,12 +204,21 @@ int16_t Rewrite(int16_t drive, bool fmv_on, bool running_known, bool running_on)
         crt::remove(temp_name);
         return IDCANCEL;
     }
-    if (!SwapIn(temp_name, backup_name)) {
-        ShowError("Error updating CONFIG.SYS: no change will take place");
-        crt::remove(temp_name);
-        return IDCANCEL;
+    switch (SwapIn(temp_name, backup_name)) {
+        case Swap::done:
+            return answer;
+        case Swap::backup_kept:
+            ShowBackupKept(backup_name, true);
+            return answer;
+        case Swap::not_done:
+            ShowError("Error updating CONFIG.SYS: no change will take place");
+            break;
+        case Swap::lost:
+            ShowBackupKept(backup_name, false);
+            break;
     }
-    return answer;
+    crt::remove(temp_name);
+    return IDCANCEL;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
-// The menu commands. Load Seeklog, Create Seeklog, Full Motion Video and
-// Certify CD-ROM open dialogs that come with their own parts of the
-// program; until then choosing them does nothing.
+// The menu commands. Load Seeklog, Create Seeklog and Certify CD-ROM open
+// dialogs that come with their own parts of the program; until then
+// choosing them does nothing.
 
 #include <cstring>
 
@@ -93,9 +93,11 @@ bool HandleCommand(HWND window, WPARAM id) {
         case IDM_ABOUT:
             ShowAboutBox();
             return true;
+        case IDM_FULL_MOTION_VIDEO:
+            RunFmvDialog();
+            return true;
         case IDM_LOAD_SEEKLOG:
         case IDM_CREATE_SEEKLOG:
-        case IDM_FULL_MOTION_VIDEO:
         case IDM_CERTIFY:
             return true;
         default:

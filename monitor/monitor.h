@@ -71,6 +71,10 @@ void WatchProgramsAndMenu(HWND window);
 BOOL ABOUTTSPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 void ShowAboutBox();
 
+// The FMV dialog (fmv_dialog.cpp): modal, its result not used.
+BOOL FMVPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
+void RunFmvDialog();
+
 // Always on Top, off at every start (commands.cpp).
 extern thread_local int16_t always_on_top_flag;
 

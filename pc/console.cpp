@@ -88,6 +88,9 @@ void Console::finish_windows_requests() {
         for (const auto& message : machine_.boot_messages()) {
             out_ << message << "\n";
         }
+        if (after_reboot_) {
+            after_reboot_();
+        }
     }
 }
 

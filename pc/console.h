@@ -55,6 +55,9 @@ class Console {
     void check_windows() { finish_windows_requests(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
+    // Runs after the machine booted again at the session's request, so that
+    // what the launcher started at its start comes back (make run's job).
+    void set_after_reboot(std::function<void()> hook) { after_reboot_ = std::move(hook); }
 
   private:
     pcsys::Machine& machine_;
@@ -65,6 +68,7 @@ class Console {
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
+    std::function<void()> after_reboot_;
     std::unique_ptr<WindowsSide> windows_;
 
     // After each command: a session that asked to end (ExitWindows) ends,

@@ -5,7 +5,6 @@
 
 #include "pc/console.h"
 #include "platform/system/text.h"
-#include "platform/win16/message_box.h"
 
 namespace pc {
 
@@ -52,23 +51,6 @@ Result press(Console& console, const Args& args) {
         return error;
     }
     const std::string wanted = joined(args, 0);
-    if (auto box = side->automation().find_window("MessageBox")) {
-        // A message box draws its own buttons; they are pressed by a click too.
-        std::vector<win16::MessageBoxButton> buttons;
-        {
-            session::BatonGuard guard(side->session().baton());
-            buttons = win16::message_box_buttons(side->session(), box->handle);
-        }
-        for (const auto& button : buttons) {
-            if (std::to_string(button.id) == wanted || pcsys::iequals(button.label, wanted)) {
-                const session::Outcome done = side->automation().click(
-                    {(button.rect.left + button.rect.right) / 2,
-                     (button.rect.top + button.rect.bottom) / 2});
-                return done.ok() ? Result{} : fail(done.error);
-            }
-        }
-        return fail("the message box has no button '" + wanted + "'");
-    }
     const session::Outcome done = side->automation().press(wanted);
     return done.ok() ? Result{} : fail(done.error);
 }

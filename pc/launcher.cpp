@@ -106,6 +106,12 @@ int run_machine(const LaunchOptions& options) {
     if (options.main_job) {
         start_main_job(*console);
     }
+    // A reboot asked for under Windows (the FMV mode's new CONFIG.SYS)
+    // brings make run's job back; otherwise the prompt returns after the
+    // boot, as from DOS.
+    if (options.main_job) {
+        console->set_after_reboot([&console] { start_main_job(*console); });
+    }
     // The figures and the picture follow from here on, after the lines
     // that say where to look.
     const auto follow = [&] { console->set_after_command([&live] { live.tick(); }); };

@@ -4,6 +4,8 @@
 #include <cstdio>
 
 #include "pc/console.h"
+#include "platform/system/text.h"
+#include "platform/win16/message_box.h"
 
 namespace pc {
 
@@ -72,8 +74,18 @@ Result wait(Console& console, const Args& args, bool gone) {
     if (auto error = need_windows(console, side)) {
         return error;
     }
-    return outcome(gone ? side->automation().wait_gone(args[0], *ms)
-                        : side->automation().wait_window(args[0], *ms));
+    // '#' starts a comment, so the dialog class is written without it; a
+    // message box is a dialog too, and "MessageBox" waits for one alone.
+    if (pcsys::iequals(args[0], "MessageBox")) {
+        if (win16::wait_message_box(side->session(), *ms, !gone)) {
+            return {};
+        }
+        return fail(gone ? "a message box is still there after " + std::to_string(*ms) + " ms"
+                         : "no message box after " + std::to_string(*ms) + " ms");
+    }
+    const std::string class_name = args[0] == "32770" ? "#32770" : args[0];
+    return outcome(gone ? side->automation().wait_gone(class_name, *ms)
+                        : side->automation().wait_window(class_name, *ms));
 }
 
 Result click(Console& console, const Args& args) {
@@ -142,7 +154,9 @@ std::vector<Command> windows_commands() {
     return {
         {"win", "win", "start the Windows 95 session", win},
         {"windows", "windows", "list the top-level windows: class, title, program, place", windows},
-        {"wait-window", "wait-window CLASS [MS]", "let time run until a window of CLASS exists",
+        {"wait-window", "wait-window CLASS [MS]",
+         "let time run until a window of CLASS exists (32770: a dialog, MessageBox: a message "
+         "box)",
          [](Console& c, const Args& a) { return wait(c, a, false); }},
         {"wait-gone", "wait-gone CLASS [MS]", "let time run until no window of CLASS exists",
          [](Console& c, const Args& a) { return wait(c, a, true); }},

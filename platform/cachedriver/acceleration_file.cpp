@@ -179,6 +179,11 @@ std::unique_ptr<AccelerationFile> AccelerationFile::open(const std::filesystem::
         error = file.string() + ": " + std::strerror(errno);
         return nullptr;
     }
+    return open(fd, file, error);
+}
+
+std::unique_ptr<AccelerationFile> AccelerationFile::open(int fd, const std::filesystem::path& file,
+                                                         std::string& error) {
     const auto fail = [&](const std::string& why) -> std::unique_ptr<AccelerationFile> {
         error = file.string() + ": " + why;
         ::close(fd);

@@ -82,6 +82,10 @@ class AccelerationFile {
     // and size. Returns null with `error` set when it is not a usable file.
     static std::unique_ptr<AccelerationFile> open(const std::filesystem::path& file,
                                                   std::string& error);
+    // The same for a file opened already for reading and writing (taken
+    // over, closed on failure); `file` names it in messages.
+    static std::unique_ptr<AccelerationFile> open(int fd, const std::filesystem::path& file,
+                                                  std::string& error);
     ~AccelerationFile();
     AccelerationFile(const AccelerationFile&) = delete;
     AccelerationFile& operator=(const AccelerationFile&) = delete;

@@ -85,7 +85,7 @@ void open_file(pcsys::BootContext& context, Cache& cache, Flavour flavour, const
         context.messages.push_back(name + ": " + text);
     };
     const std::string pattern = "?VIRA10." + std::string(extension(flavour));
-    const auto located = find_acceleration_file(context.drives, flavour, options.file_drive);
+    auto located = find_acceleration_file(context.drives, flavour, options.file_drive);
     if (!located) {
         const std::string where = options.file_drive
                                       ? std::string(1, dos::drive_letter(*options.file_drive)) + ":"
@@ -95,7 +95,7 @@ void open_file(pcsys::BootContext& context, Cache& cache, Flavour flavour, const
         return;
     }
     std::string error;
-    auto file = AccelerationFile::open(located->path, error);
+    auto file = AccelerationFile::open(located->fd.release(), located->path, error);
     if (!file || !cache.use_file(std::move(file), error)) {
         say(error + "; running without the secondary cache");
         return;

@@ -184,8 +184,8 @@ void DosDevice::switch_file(const std::string& name) {
     if (!name.empty()) {
         const char letter = upper_char(name[0]);
         if (letter >= 'A' && letter <= 'Z') {
-            if (const auto path = find_in_root(drives_, static_cast<uint8_t>(letter - 'A'), name)) {
-                file = AccelerationFile::open(*path, error);
+            if (auto located = open_in_root(drives_, static_cast<uint8_t>(letter - 'A'), name)) {
+                file = AccelerationFile::open(located->fd.release(), located->path, error);
             }
         }
     }

@@ -1,22 +1,32 @@
 #include "platform/cachedriver/locate.h"
 
+#include <fcntl.h>
+
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/text.h"
+#include "platform/dos/fixed_drive.h"
 
 namespace cachedriver {
 
-std::optional<std::filesystem::path> find_in_root(const dos::Drives& drives, uint8_t drive,
-                                                  std::string_view name) {
+std::optional<LocatedFile> open_in_root(const dos::Drives& drives, uint8_t drive,
+                                        std::string_view name) {
     if (!drives.is_fixed(drive) || name.empty()) {
         return std::nullopt;
     }
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(drives[drive].root, error)) {
-        if (iequals(entry.path().filename().string(), name) && entry.is_regular_file(error)) {
-            return entry.path();
-        }
+    const dos::FixedDrive host(drives[drive].root);
+    dos::HostDir root;
+    if (host.open_directory({}, root) != 0) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    const auto entry = host.lookup(root, upper(name));
+    if (!entry || entry->directory) {
+        return std::nullopt;
+    }
+    dos::UniqueFd fd = host.open_entry(root, *entry, O_RDWR);
+    if (!fd.valid()) {
+        return std::nullopt;
+    }
+    return LocatedFile{drive, drives[drive].root / entry->host_name, std::move(fd)};
 }
 
 std::optional<LocatedFile> find_acceleration_file(const dos::Drives& drives, Flavour flavour,
@@ -25,8 +35,8 @@ std::optional<LocatedFile> find_acceleration_file(const dos::Drives& drives, Fla
         if (only && drive != *only) {
             continue;
         }
-        if (auto path = find_in_root(drives, drive, acceleration_file_name(drive, flavour))) {
-            return LocatedFile{drive, std::move(*path)};
+        if (auto file = open_in_root(drives, drive, acceleration_file_name(drive, flavour))) {
+            return file;
         }
     }
     return std::nullopt;

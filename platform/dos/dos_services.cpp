@@ -178,7 +178,7 @@ uint16_t DosServices::remove(const Process& process, std::string_view path) {
         return host_error(errno, kErrorFileNotFound);
     }
     // Removing a link frees nothing of what it led to.
-    if (!leaf.entry->link_target) {
+    if (!leaf.entry->link) {
         impl_->give_space(target.drive, leaf.entry->size);
     }
     return 0;

@@ -6,6 +6,7 @@
 #include <sys/statvfs.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <map>
 #include <memory>
 #include <string>
@@ -63,7 +64,7 @@ uint8_t host_attributes(bool directory, unsigned mode) {
     return attributes;
 }
 
-FixedDrive::FixedDrive(const std::filesystem::path& root) {
+FixedDrive::FixedDrive(const std::filesystem::path& root) : configured_(root) {
     // Every DOS call makes one of these, and resolving the folder costs a
     // system call per component; a folder, once resolved, stays where it
     // was found. Should it vanish, opening it fails and the drive is not
@@ -72,38 +73,35 @@ FixedDrive::FixedDrive(const std::filesystem::path& root) {
     const auto known = resolved.find(root.native());
     if (known != resolved.end()) {
         root_ = known->second;
-        return;
+    } else {
+        std::error_code error;
+        root_ = std::filesystem::canonical(root, error);
+        if (error) {
+            root_.clear();
+            return;
+        }
+        if (resolved.size() >= 64) {
+            resolved.clear();
+        }
+        resolved.emplace(root.native(), root_);
     }
-    std::error_code error;
-    root_ = std::filesystem::canonical(root, error);
-    if (error) {
-        root_.clear();
-        return;
-    }
-    if (resolved.size() >= 64) {
-        resolved.clear();
-    }
-    resolved.emplace(root.native(), root_);
+    root_fd_ = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
 }
 
-bool FixedDrive::inside(const std::filesystem::path& path) const {
-    auto mine = root_.begin();
-    auto theirs = path.begin();
-    for (; mine != root_.end(); ++mine, ++theirs) {
-        if (theirs == path.end() || *mine != *theirs) {
-            return false;
-        }
-    }
-    return true;
+Beneath FixedDrive::beneath() const {
+    return Beneath(root_fd_.get(), {root_, configured_});
+}
+
+std::string FixedDrive::joined(const HostDir& dir, const std::string& host_name) {
+    return dir.relative.empty() ? host_name : dir.relative + "/" + host_name;
 }
 
 uint16_t FixedDrive::open_directory(std::span<const std::string> components, HostDir& out) const {
-    if (root_.empty()) {
+    if (!root_fd_.valid()) {
         return kErrorNotReady;
     }
     HostDir dir;
-    dir.fd = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
-    dir.path = root_;
+    dir.fd = UniqueFd(::openat(root_fd_.get(), ".", kDirectoryFlags));
     if (!dir.fd.valid()) {
         return kErrorNotReady;
     }
@@ -117,7 +115,7 @@ uint16_t FixedDrive::open_directory(std::span<const std::string> components, Hos
         if (!next.fd.valid()) {
             return kErrorPathNotFound;
         }
-        next.path = entry->link_target ? *entry->link_target : dir.path / entry->host_name;
+        next.relative = joined(dir, entry->host_name);
         dir = std::move(next);
     }
     out = std::move(dir);
@@ -152,14 +150,12 @@ std::vector<HostEntry> FixedDrive::collect(const HostDir& dir,
         if (::fstatat(dir.fd.get(), host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
             continue;
         }
-        std::optional<std::filesystem::path> target;
-        if (S_ISLNK(info.st_mode)) {
-            std::error_code error;
-            auto resolved = std::filesystem::canonical(dir.path / host_name, error);
-            if (error || !inside(resolved) || ::stat(resolved.c_str(), &info) != 0) {
+        const bool link = S_ISLNK(info.st_mode);
+        if (link) {
+            const UniqueFd target = beneath().open(joined(dir, host_name), O_PATH);
+            if (!target.valid() || ::fstat(target.get(), &info) != 0) {
                 continue;
             }
-            target = std::move(resolved);
         }
         if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
             continue;
@@ -167,7 +163,7 @@ std::vector<HostEntry> FixedDrive::collect(const HostDir& dir,
         HostEntry entry = entry_from_stat(info);
         entry.dos_name = *dos_name;
         entry.host_name = host_name;
-        entry.link_target = std::move(target);
+        entry.link = link;
         found[entry.dos_name] = std::move(entry);
     }
     std::vector<HostEntry> out;
@@ -202,16 +198,34 @@ HostEntry FixedDrive::describe(const HostDir& dir) const {
 }
 
 UniqueFd FixedDrive::open_entry(const HostDir& dir, const HostEntry& entry, int flags) const {
-    flags |= O_NOFOLLOW | O_CLOEXEC;
-    if (entry.link_target) {
-        return UniqueFd(::open(entry.link_target->c_str(), flags));
+    flags |= O_CLOEXEC;
+    if (entry.link) {
+        return beneath().open(joined(dir, entry.host_name), flags & ~O_NOFOLLOW);
     }
-    return UniqueFd(::openat(dir.fd.get(), entry.host_name.c_str(), flags));
+    return UniqueFd(::openat(dir.fd.get(), entry.host_name.c_str(), flags | O_NOFOLLOW));
+}
+
+UniqueFd FixedDrive::open_file(std::span<const std::string> components, int flags) const {
+    HostDir dir;
+    if (components.empty() || open_directory(components.first(components.size() - 1), dir) != 0) {
+        errno = ENOENT;
+        return {};
+    }
+    const auto entry = lookup(dir, components.back());
+    if (!entry) {
+        errno = ENOENT;
+        return {};
+    }
+    if (entry->directory) {
+        errno = EISDIR;
+        return {};
+    }
+    return open_entry(dir, *entry, flags);
 }
 
 bool FixedDrive::host_space(uint64_t& total, uint64_t& available) const {
     struct statvfs info {};
-    if (root_.empty() || ::statvfs(root_.c_str(), &info) != 0) {
+    if (!root_fd_.valid() || ::fstatvfs(root_fd_.get(), &info) != 0) {
         return false;
     }
     total = uint64_t{info.f_blocks} * info.f_frsize;

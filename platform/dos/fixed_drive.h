@@ -3,8 +3,10 @@
 //
 // Directories are opened one component at a time with openat and
 // O_NOFOLLOW from the folder itself, so no path leaves it. A symbolic link
-// is followed only when its target, resolved in full, lies inside the
-// folder; any other link is not there for DOS.
+// is there for DOS only when its target, resolved beneath the folder
+// (beneath.h), lies inside it; it is opened by resolving it so again, never
+// by a host path checked before, so a folder swapped for a link meanwhile
+// cannot lead the open out.
 //
 // Only regular files and directories whose host names are 8.3 names (in
 // any case) and not device names are visible; the rest of the folder (long
@@ -20,6 +22,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/beneath.h"
 #include "platform/dos/unique_fd.h"
 
 namespace dos {
@@ -27,8 +30,8 @@ namespace dos {
 struct HostEntry {
     std::string dos_name;   // 8.3, upper case
     std::string host_name;  // as on the host, inside its directory
-    // For a link that stays inside the folder: where it leads, resolved.
-    std::optional<std::filesystem::path> link_target;
+    // A link that stays inside the folder (what it leads to is described).
+    bool link = false;
     bool directory = false;
     uint8_t attributes = 0;
     uint32_t size = 0;  // capped at 4 GiB - 1
@@ -36,10 +39,11 @@ struct HostEntry {
     uint16_t time = 0;
 };
 
-// An open directory of the drive and its host path (links resolved).
+// An open directory of the drive, and its host names from the folder
+// joined by '/' ("" for the folder itself), by which links in it resolve.
 struct HostDir {
     UniqueFd fd;
-    std::filesystem::path path;
+    std::string relative;
 };
 
 class FixedDrive {
@@ -59,10 +63,17 @@ public:
     // The directory itself, for its "." and ".." entries.
     [[nodiscard]] HostEntry describe(const HostDir& dir) const;
 
-    // Opens an entry that `lookup` found, with open(2) flags; links are
-    // taken to their checked target. Sets errno and returns an invalid fd
-    // on failure.
+    // Opens an entry that `lookup` found, with open(2) flags; a link is
+    // resolved beneath the folder again. Sets errno and returns an invalid
+    // fd on failure (EXDEV for a link that leads out by now).
     [[nodiscard]] UniqueFd open_entry(const HostDir& dir, const HostEntry& entry, int flags) const;
+
+    // Opens the file a DOS path from the root names ("CVIRA10.KWZ",
+    // "WINDOWS\OVIRA95.INI" as components) as DOS would find it: 8.3 names
+    // in any case, only links that stay inside. For platform code that
+    // works on a drive's files directly. Sets errno (ENOENT when DOS would
+    // not find it) and returns an invalid fd on failure.
+    [[nodiscard]] UniqueFd open_file(std::span<const std::string> components, int flags) const;
 
     // Size and free space of the host file system that holds the folder.
     [[nodiscard]] bool host_space(uint64_t& total, uint64_t& available) const;
@@ -70,9 +81,12 @@ public:
 private:
     [[nodiscard]] std::vector<HostEntry> collect(const HostDir& dir,
                                                  std::optional<std::string_view> only) const;
-    [[nodiscard]] bool inside(const std::filesystem::path& path) const;
+    [[nodiscard]] Beneath beneath() const;
+    [[nodiscard]] static std::string joined(const HostDir& dir, const std::string& host_name);
 
-    std::filesystem::path root_;  // canonical; empty when the folder is gone
+    std::filesystem::path configured_;  // as the machine names it
+    std::filesystem::path root_;        // canonical; empty when the folder is gone
+    UniqueFd root_fd_;                  // invalid when the folder is gone
 };
 
 // A file's DOS attributes from its host mode: directories, and read-only

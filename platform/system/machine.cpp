@@ -1,8 +1,13 @@
 #include "platform/system/machine.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <fstream>
 #include <sstream>
 
+#include "platform/dos/fixed_drive.h"
 #include "platform/system/config_sys.h"
 #include "platform/system/programs.h"
 #include "platform/system/text.h"
@@ -20,25 +25,30 @@ public:
     }
 };
 
-std::optional<std::string> read_host_file(const std::filesystem::path& file) {
-    std::ifstream in(file, std::ios::binary);
-    if (!in) {
+// C:\CONFIG.SYS read as DOS would find it: its name in any case, and not
+// through a link that leads out of the drive.
+std::optional<std::string> read_config_sys(const std::filesystem::path& root, bool& found) {
+    const std::string name = "CONFIG.SYS";
+    dos::UniqueFd fd = dos::FixedDrive(root).open_file(std::span(&name, 1), O_RDONLY);
+    found = fd.valid() || (errno != ENOENT && errno != EISDIR);
+    if (!fd.valid()) {
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-// C:\CONFIG.SYS on the host, found without regard to the case of its name.
-std::optional<std::filesystem::path> find_config_sys(const std::filesystem::path& root) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(root, error)) {
-        if (iequals(entry.path().filename().string(), "CONFIG.SYS") && entry.is_regular_file()) {
-            return entry.path();
+    std::string text;
+    char buffer[4096];
+    for (;;) {
+        const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
         }
+        if (n < 0) {
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return text;
+        }
+        text.append(buffer, static_cast<size_t>(n));
     }
-    return std::nullopt;
 }
 
 }  // namespace
@@ -164,12 +174,12 @@ void Machine::load_drivers() {
         boot_messages_.push_back("No drive C:, no CONFIG.SYS");
         return;
     }
-    const auto file = find_config_sys(drives_[2].root);
-    if (!file) {
+    bool found = false;
+    const auto text = read_config_sys(drives_[2].root, found);
+    if (!found) {
         boot_messages_.push_back("No CONFIG.SYS on drive C:");
         return;
     }
-    const auto text = read_host_file(*file);
     if (!text) {
         boot_messages_.push_back("CONFIG.SYS: cannot be read");
         return;

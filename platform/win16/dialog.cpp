@@ -174,10 +174,18 @@ int16_t run_modal(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc
         }
         return -1;
     }
+    return win16::controls::run_modal_loop(dialog, top_owner, owner_was_enabled, IDCANCEL);
+}
+
+}  // namespace
+
+namespace win16::controls {
+
+int16_t run_modal_loop(HWND dialog, HWND top_owner, bool owner_was_enabled, int16_t unended) {
     bool quit = false;
     int16_t quit_code = 0;
     MSG msg;
-    while (IsWindow(dialog) && !win16::controls::dialog_state(dialog)->ended) {
+    while (IsWindow(dialog) && !dialog_state(dialog)->ended) {
         if (!GetMessage(&msg, 0, 0, 0)) {
             quit = true;
             quit_code = static_cast<int16_t>(msg.wParam);
@@ -188,8 +196,8 @@ int16_t run_modal(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc
             DispatchMessage(&msg);
         }
     }
-    const DialogState* d = IsWindow(dialog) ? win16::controls::dialog_state(dialog) : nullptr;
-    const int16_t result = d != nullptr && d->ended ? d->result : int16_t{IDCANCEL};
+    const DialogState* d = IsWindow(dialog) ? dialog_state(dialog) : nullptr;
+    const int16_t result = d != nullptr && d->ended ? d->result : unended;
     // The owner takes input again before the dialog goes, so that it
     // becomes the active window.
     if (owner_was_enabled && IsWindow(top_owner)) {
@@ -204,7 +212,7 @@ int16_t run_modal(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc
     return result;
 }
 
-}  // namespace
+}  // namespace win16::controls
 
 int16_t DialogBox(HINSTANCE instance, const char* name, HWND owner, DLGPROC proc) {
     return run_modal(instance, name, owner, proc, 0);

@@ -74,6 +74,10 @@ inline constexpr UINT DM_SETDEFID = WM_USER + 1;
 // DM_GETDEFID's answer carries this in its high word when there is a default.
 inline constexpr WORD DC_HASDEFID = 0x534B;
 
+// Statics of SS_ICON: the icon they show.
+inline constexpr UINT STM_SETICON = WM_USER + 0;
+inline constexpr UINT STM_GETICON = WM_USER + 1;
+
 // Buttons.
 inline constexpr UINT BM_GETCHECK = WM_USER + 0;
 inline constexpr UINT BM_SETCHECK = WM_USER + 1;

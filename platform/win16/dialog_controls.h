@@ -148,6 +148,11 @@ struct DialogState {
 [[nodiscard]] DialogState* dialog_state(HWND window);
 // The dialog a window belongs to: itself or its nearest dialog ancestor.
 [[nodiscard]] HWND dialog_of(HWND window);
+// Runs a modal dialog made visible until EndDialog (or a quit message, which
+// is posted again for the program's own loop): enables the owner again
+// before the dialog goes, destroys it and returns EndDialog's result, or
+// `unended` when it never ended.
+int16_t run_modal_loop(HWND dialog, HWND top_owner, bool owner_was_enabled, int16_t unended);
 // The default push button look follows the focus (or the default id).
 void update_default_button(HWND dialog, HWND focus);
 // The focus moves to a control by the keyboard: an edit selects all.

@@ -7,6 +7,7 @@
 #include "platform/session/icons.h"
 #include "platform/session/session.h"
 #include "platform/win16/gdi_dc.h"
+#include "platform/win16/system_icons.h"
 #include "platform/win16/user.h"
 
 namespace {
@@ -36,20 +37,6 @@ std::string program_of(HINSTANCE instance) {
     return {};
 }
 
-// The system's application icon: a window drawn in 32 x 32 pixels.
-HICON application_icon() {
-    static const HICON icon = [] {
-        auto image = std::make_shared<gdi::Icon>();
-        image->colour = gdi::Surface(32, 32, gdi::Depth::colour, gdi::kWhite);
-        image->mask = gdi::Surface(32, 32, gdi::Depth::mono, gdi::kBlack);
-        gdi::Painter painter(image->colour);
-        painter.frame_rect({2, 4, 30, 28}, gdi::kBlack);
-        painter.fill_rect({3, 5, 29, 9}, gdi::Color(0, 0, 128));
-        return session::add_icon(std::move(image));
-    }();
-    return icon;
-}
-
 }  // namespace
 
 HICON LoadIcon(HINSTANCE instance, const char* name) {
@@ -58,7 +45,7 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     }
     const uint16_t number = resource_number(name);
     if (instance == 0) {
-        return number == 32512 ? application_icon() : 0;
+        return win16::system_icon(number);
     }
     const auto* table = ovira::resources::resources_of(program_of(instance));
     if (table == nullptr) {
@@ -90,7 +77,12 @@ BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON handle) {
 }
 
 BOOL DestroyIcon(HICON icon) {
-    return icon != application_icon() && session::remove_icon(icon) ? TRUE : FALSE;
+    for (uint16_t number = 32512; number <= 32516; ++number) {
+        if (icon == win16::system_icon(number)) {
+            return FALSE;  // the system's icons stay
+        }
+    }
+    return session::remove_icon(icon) ? TRUE : FALSE;
 }
 
 HCURSOR LoadCursor(HINSTANCE instance, const char* name) {

@@ -1,408 +1,301 @@
-// USER: message boxes. A box is a window of the system's own class, centred
-// on the screen: the text wrapped in the dialog font, a row of buttons with
-// the default one framed in black, and a modal loop of its own inside
-// MessageBox that ends when a button is chosen.
+// USER: message boxes. A box is a dialog of the dialog class made without a
+// template: an icon static at the left, the text in a static beside it
+// (measured with DrawText, wrapped at words), and a centred row of push
+// buttons of the system's size, each with the id it answers with. The
+// dialog manager gives it the keyboard of every dialog; its own procedure
+// only ends it when a button is chosen.
 
 #include "platform/win16/message_box.h"
 
+#include <algorithm>
 #include <cctype>
-#include <map>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "platform/gdi/classic_look.h"
-#include "platform/gdi/text_layout.h"
+#include "platform/session/automation.h"
 #include "platform/session/frame.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
 #include "platform/system/text.h"
+#include "platform/win16/dialog_controls.h"
 #include "platform/win16/gdi.h"
-#include "platform/win16/gdi_dc.h"
 #include "platform/win16/user.h"
 
 namespace {
 
-using gdi::classic::sys_color;
-using gdi::classic::SysColor;
-
-constexpr const char* kClassName = "MessageBox";
 constexpr DWORD kStyle = WS_POPUP | WS_CAPTION | WS_SYSMENU | DS_MODALFRAME;
 
 // Sizes in pixels: the dialog units of the usual layout in the dialog font.
 constexpr int kMargin = 12;
+constexpr int kIconSize = 32;
+constexpr int kIconToText = 12;
 constexpr int kTextToButtons = 16;
 constexpr int kButtonWidth = 75;
 constexpr int kButtonHeight = 23;
 constexpr int kButtonGap = 6;
-constexpr int kMinTextWidth = 0;
 constexpr int kMaxTextWidth = session::frame::kScreenWidth * 5 / 8;
 // What a caption needs beside its title: margins and the close button.
 constexpr int kCaptionExtra = 2 * 2 + gdi::classic::kCaptionButtonWidth + 8;
-constexpr uint32_t kTextFormat = gdi::dt::kWordBreak | gdi::dt::kNoPrefix | gdi::dt::kExpandTabs;
+constexpr UINT kTextFormat = DT_WORDBREAK | DT_NOPREFIX | DT_EXPANDTABS;
 
-struct BoxButton {
-    int16_t id = IDOK;
-    const char* label = "OK";
-    gdi::Rect rect;  // client coordinates
+struct ButtonKind {
+    int16_t id;
+    const char* label;
 };
 
 struct Box {
     std::string text;
-    std::vector<BoxButton> buttons;
-    size_t focused = 0;  // the default button at first
-    gdi::Rect text_rect;
-    std::optional<size_t> held;  // a button the mouse or the space bar holds down
-    bool held_by_key = false;
-    bool inside = false;  // the mouse is over the held button
-    int16_t result = 0;
+    std::vector<ButtonKind> buttons;
 
     // Escape and the close button answer with Cancel, or with the only button.
     [[nodiscard]] int16_t escape_answer() const {
-        for (const BoxButton& button : buttons) {
+        for (const ButtonKind& button : buttons) {
             if (button.id == IDCANCEL) {
                 return IDCANCEL;
             }
         }
-        return buttons.size() == 1 ? buttons.front().id : 0;
+        return buttons.size() == 1 ? buttons.front().id : int16_t{0};
+    }
+    [[nodiscard]] bool has(int16_t id) const {
+        return std::any_of(buttons.begin(), buttons.end(),
+                           [&](const ButtonKind& b) { return b.id == id; });
     }
 };
 
-// Only touched with the baton, from the task that runs the box.
-std::map<HWND, Box*>& boxes() {
-    static std::map<HWND, Box*> open;
+// The open boxes, oldest first. Only touched with the baton.
+std::vector<std::pair<HWND, Box*>>& boxes() {
+    static std::vector<std::pair<HWND, Box*>> open;
     return open;
 }
 
 Box* box_of(HWND window) {
-    const auto it = boxes().find(window);
-    return it == boxes().end() ? nullptr : it->second;
+    for (const auto& [handle, box] : boxes()) {
+        if (handle == window) {
+            return box;
+        }
+    }
+    return nullptr;
 }
 
-std::vector<BoxButton> buttons_of(UINT type) {
+std::vector<ButtonKind> buttons_of(UINT type) {
     switch (type & MB_TYPEMASK) {
         case MB_OKCANCEL:
-            return {{IDOK, "OK", {}}, {IDCANCEL, "Cancel", {}}};
+            return {{IDOK, "OK"}, {IDCANCEL, "Cancel"}};
         case MB_ABORTRETRYIGNORE:
-            return {{IDABORT, "&Abort", {}}, {IDRETRY, "&Retry", {}}, {IDIGNORE, "&Ignore", {}}};
+            return {{IDABORT, "&Abort"}, {IDRETRY, "&Retry"}, {IDIGNORE, "&Ignore"}};
         case MB_YESNOCANCEL:
-            return {{IDYES, "&Yes", {}}, {IDNO, "&No", {}}, {IDCANCEL, "Cancel", {}}};
+            return {{IDYES, "&Yes"}, {IDNO, "&No"}, {IDCANCEL, "Cancel"}};
         case MB_YESNO:
-            return {{IDYES, "&Yes", {}}, {IDNO, "&No", {}}};
+            return {{IDYES, "&Yes"}, {IDNO, "&No"}};
         case MB_RETRYCANCEL:
-            return {{IDRETRY, "&Retry", {}}, {IDCANCEL, "Cancel", {}}};
+            return {{IDRETRY, "&Retry"}, {IDCANCEL, "Cancel"}};
         default:
-            return {{IDOK, "OK", {}}};
+            return {{IDOK, "OK"}};
     }
 }
 
-// The button whose label underlines `letter`, as "&Yes" does Y.
-std::optional<size_t> button_of_mnemonic(const Box& box, char letter) {
-    for (size_t i = 0; i < box.buttons.size(); ++i) {
-        const std::string_view label = box.buttons[i].label;
-        const auto amp = label.find('&');
-        if (amp != std::string_view::npos && amp + 1 < label.size() &&
-            std::toupper(static_cast<unsigned char>(label[amp + 1])) ==
-                std::toupper(static_cast<unsigned char>(letter))) {
-            return i;
-        }
+const char* icon_of(UINT type) {
+    switch (type & MB_ICONMASK) {
+        case MB_ICONSTOP:
+            return IDI_HAND;
+        case MB_ICONQUESTION:
+            return IDI_QUESTION;
+        case MB_ICONEXCLAMATION:
+            return IDI_EXCLAMATION;
+        case MB_ICONINFORMATION:
+            return IDI_ASTERISK;
+        default:
+            return nullptr;
     }
-    return std::nullopt;
 }
 
-gdi::Point client_point(LPARAM lparam) {
-    return {static_cast<int16_t>(LOWORD(static_cast<DWORD>(lparam))),
-            static_cast<int16_t>(HIWORD(static_cast<DWORD>(lparam)))};
-}
-
-void repaint(HWND window) {
-    InvalidateRect(window, nullptr, FALSE);
-}
-
-void choose(HWND window, Box& box, int16_t answer) {
+BOOL box_proc(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
+    const Box* box = box_of(dialog);
+    if (box == nullptr || message != WM_COMMAND) {
+        return FALSE;
+    }
+    const auto id = static_cast<int16_t>(LOWORD(static_cast<DWORD>(wparam)));
+    // Escape and the close button ask for IDCANCEL, which a box without a
+    // Cancel button answers with its only button, or not at all.
+    const int16_t answer = box->has(id) ? id : id == IDCANCEL ? box->escape_answer() : int16_t{0};
     if (answer != 0) {
-        box.result = answer;
-        session::Session::current()->baton().notify();
+        EndDialog(dialog, answer);
     }
-    repaint(window);
+    return TRUE;
 }
 
-void paint(HWND window, Box& box) {
-    PAINTSTRUCT ps;
-    const HDC dc = BeginPaint(window, &ps);
-    RECT client;
-    GetClientRect(window, &client);
-    win16::gdi_objects::draw_on(dc, [&](gdi::Painter& painter, auto&) {
-        painter.fill_rect({0, 0, client.right, client.bottom}, sys_color(SysColor::button_face));
-        const gdi::Font* font = session::dialog_font();
-        if (font == nullptr) {
-            return;
-        }
-        gdi::Rect text_rect = box.text_rect;
-        gdi::draw_text(painter, box.text, *font, text_rect, kTextFormat,
-                       sys_color(SysColor::window_text));
-        for (size_t i = 0; i < box.buttons.size(); ++i) {
-            const BoxButton& button = box.buttons[i];
-            gdi::classic::ButtonState state;
-            state.is_default = i == box.focused;
-            state.pressed = box.held == i && box.inside;
-            gdi::Rect label = gdi::classic::draw_push_button(painter, button.rect, state);
-            gdi::draw_text(painter, button.label, *font, label,
-                           gdi::dt::kCenter | gdi::dt::kVCenter | gdi::dt::kSingleLine,
-                           sys_color(SysColor::button_text));
-            if (i == box.focused) {
-                gdi::classic::draw_focus_rect(
-                    painter, gdi::classic::push_button_focus_rect(button.rect)
-                                 .offset(state.pressed ? 1 : 0, state.pressed ? 1 : 0));
-            }
-        }
-    });
-    EndPaint(window, &ps);
+// Where the parts of a box go, in client coordinates.
+struct Layout {
+    RECT icon{};
+    RECT text{};
+    std::vector<RECT> buttons;
+    int width = 0;
+    int height = 0;
+};
+
+RECT rect_of(int left, int top, int width, int height) {
+    return RECT{static_cast<int16_t>(left), static_cast<int16_t>(top),
+                static_cast<int16_t>(left + width), static_cast<int16_t>(top + height)};
 }
 
-std::optional<size_t> button_at(const Box& box, gdi::Point at) {
-    for (size_t i = 0; i < box.buttons.size(); ++i) {
-        if (box.buttons[i].rect.contains(at)) {
-            return i;
-        }
+Layout lay_out(const Box& box, HFONT font, bool with_icon, const std::string& title) {
+    Layout layout;
+    RECT measured{0, 0, static_cast<int16_t>(kMaxTextWidth), 0};
+    const HDC dc = GetDC(0);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    DrawText(dc, box.text.c_str(), -1, &measured, kTextFormat | DT_CALCRECT);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    const int text_width = measured.right - measured.left;
+    const int text_height = std::max<int>(measured.bottom - measured.top, tm.tmHeight);
+    const int text_left = with_icon ? kMargin + kIconSize + kIconToText : kMargin;
+    // A text shorter than the icon stands at the icon's middle.
+    const int text_top =
+        with_icon && text_height < kIconSize ? kMargin + (kIconSize - text_height) / 2 : kMargin;
+    if (with_icon) {
+        layout.icon = rect_of(kMargin, kMargin, kIconSize, kIconSize);
     }
-    return std::nullopt;
-}
-
-LRESULT key_down(HWND window, Box& box, WPARAM key) {
-    const size_t count = box.buttons.size();
-    switch (key) {
-        case VK_RETURN:
-            choose(window, box, box.buttons[box.focused].id);
-            return 0;
-        case VK_ESCAPE:
-            choose(window, box, box.escape_answer());
-            return 0;
-        case VK_SPACE:
-            box.held = box.focused;
-            box.held_by_key = true;
-            box.inside = true;
-            repaint(window);
-            return 0;
-        case VK_TAB:
-            box.focused = (GetKeyState(static_cast<int16_t>(VK_SHIFT)) < 0)
-                              ? (box.focused + count - 1) % count
-                              : (box.focused + 1) % count;
-            repaint(window);
-            return 0;
-        case VK_RIGHT:
-        case VK_DOWN:
-            box.focused = (box.focused + 1) % count;
-            repaint(window);
-            return 0;
-        case VK_LEFT:
-        case VK_UP:
-            box.focused = (box.focused + count - 1) % count;
-            repaint(window);
-            return 0;
-        default:
-            return 0;
-    }
-}
-
-LRESULT CALLBACK_message_box(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    if (message == WM_NCCREATE) {
-        const auto* create = LParamToPtr<const CREATESTRUCT>(lparam);
-        boxes()[window] = static_cast<Box*>(create->lpCreateParams);
-        return TRUE;
-    }
-    Box* box = box_of(window);
-    if (box == nullptr) {
-        return DefWindowProc(window, message, wparam, lparam);
-    }
-    switch (message) {
-        case WM_NCDESTROY:
-            boxes().erase(window);
-            return 0;
-        case WM_PAINT:
-            paint(window, *box);
-            return 0;
-        case WM_ERASEBKGND:
-            return 1;  // painting fills the whole box
-        case WM_KEYDOWN:
-            return key_down(window, *box, wparam);
-        case WM_CHAR:
-        case WM_SYSCHAR:
-            if (const auto button = button_of_mnemonic(*box, static_cast<char>(wparam))) {
-                choose(window, *box, box->buttons[*button].id);
-            }
-            return 0;
-        case WM_KEYUP:
-            if (wparam == VK_SPACE && box->held && box->held_by_key) {
-                const int16_t answer = box->buttons[*box->held].id;
-                box->held.reset();
-                choose(window, *box, answer);
-            }
-            return 0;
-        case WM_LBUTTONDOWN:
-        case WM_LBUTTONDBLCLK:
-            if (const auto at = button_at(*box, client_point(lparam))) {
-                box->held = *at;
-                box->held_by_key = false;
-                box->inside = true;
-                box->focused = *at;
-                SetCapture(window);
-                repaint(window);
-            }
-            return 0;
-        case WM_MOUSEMOVE:
-            if (box->held && !box->held_by_key) {
-                const bool inside = box->buttons[*box->held].rect.contains(client_point(lparam));
-                if (inside != box->inside) {
-                    box->inside = inside;
-                    repaint(window);
-                }
-            }
-            return 0;
-        case WM_LBUTTONUP:
-            if (box->held && !box->held_by_key) {
-                ReleaseCapture();
-                const size_t held = *box->held;
-                const bool inside = box->buttons[held].rect.contains(client_point(lparam));
-                box->held.reset();
-                box->inside = false;
-                choose(window, *box, inside ? box->buttons[held].id : int16_t{0});
-            }
-            return 0;
-        case WM_CLOSE:
-            choose(window, *box, box->escape_answer());
-            return 0;
-        default:
-            return DefWindowProc(window, message, wparam, lparam);
-    }
-}
-
-bool register_box_class(session::Session& s) {
-    if (s.windows().find_class(kClassName, "") != nullptr) {
-        return true;
-    }
-    WNDCLASS wc{};
-    wc.lpfnWndProc = CALLBACK_message_box;
-    wc.hbrBackground = static_cast<HBRUSH>(COLOR_BTNFACE + 1);
-    wc.lpszClassName = kClassName;
-    return s.windows().register_class(wc, "");
-}
-
-// Lays the box out: the text block, the buttons centred under it, and the
-// window rectangle around them, centred on the screen.
-RECT lay_out(Box& box, const std::string& title) {
-    const gdi::Font* font = session::dialog_font();
+    layout.text = rect_of(text_left, text_top, text_width, text_height);
+    const int content_bottom =
+        std::max(text_top + text_height, with_icon ? kMargin + kIconSize : 0);
+    const int count = static_cast<int>(box.buttons.size());
+    const int row_width = count * kButtonWidth + (count - 1) * kButtonGap;
     const gdi::Font* title_font = session::caption_font();
-    gdi::Rect text{kMargin, kMargin, kMargin + kMaxTextWidth, kMargin};
-    if (font != nullptr) {
-        text = gdi::layout_text(box.text, *font, {kMargin, kMargin, kMargin + kMaxTextWidth, 10000},
-                                kTextFormat | gdi::dt::kCalcRect)
-                   .bounds;
-        text.bottom = std::max(text.bottom, text.top + font->metrics().height);
-    }
-    text.right = std::max(text.right, text.left + kMinTextWidth);
-    const int row_width = static_cast<int>(box.buttons.size()) * kButtonWidth +
-                          static_cast<int>(box.buttons.size() - 1) * kButtonGap;
     const int title_width = title_font == nullptr ? 0 : title_font->text_extent(title).width;
-    const int width = std::max(
-        {text.width() + 2 * kMargin, row_width + 2 * kMargin, title_width + kCaptionExtra});
-    // A block of text narrower than the box sits at its left margin.
-    box.text_rect = {kMargin, text.top, width - kMargin, text.bottom};
-    const int buttons_top = text.bottom + kTextToButtons;
-    int x = (width - row_width) / 2;
-    for (BoxButton& button : box.buttons) {
-        button.rect = gdi::Rect::from_size({x, buttons_top}, {kButtonWidth, kButtonHeight});
+    layout.width = std::max(
+        {text_left + text_width + kMargin, row_width + 2 * kMargin, title_width + kCaptionExtra});
+    const int buttons_top = content_bottom + kTextToButtons;
+    int x = (layout.width - row_width) / 2;
+    for (int i = 0; i < count; ++i) {
+        layout.buttons.push_back(rect_of(x, buttons_top, kButtonWidth, kButtonHeight));
         x += kButtonWidth + kButtonGap;
     }
-    const int height = buttons_top + kButtonHeight + kMargin;
-    RECT rect{0, 0, static_cast<int16_t>(width), static_cast<int16_t>(height)};
-    AdjustWindowRect(&rect, kStyle, FALSE);
-    const auto outer_width = static_cast<int16_t>(rect.right - rect.left);
-    const auto outer_height = static_cast<int16_t>(rect.bottom - rect.top);
-    const auto left = static_cast<int16_t>((session::frame::kScreenWidth - outer_width) / 2);
-    const auto top = static_cast<int16_t>((session::frame::kScreenHeight - outer_height) / 2);
-    return RECT{left, top, static_cast<int16_t>(left + outer_width),
-                static_cast<int16_t>(top + outer_height)};
+    layout.height = buttons_top + kButtonHeight + kMargin;
+    return layout;
+}
+
+HWND make_control(HWND dialog, const char* class_name, const char* text, DWORD style,
+                  const RECT& rect, int16_t id, HFONT font) {
+    const HWND control = CreateWindow(
+        class_name, text, style | WS_CHILD | WS_VISIBLE, rect.left, rect.top,
+        static_cast<int16_t>(rect.right - rect.left), static_cast<int16_t>(rect.bottom - rect.top),
+        dialog, static_cast<HMENU>(static_cast<uint16_t>(id)), 0, nullptr);
+    if (control != 0) {
+        SendMessage(control, WM_SETFONT, font, FALSE);
+    }
+    return control;
 }
 
 }  // namespace
 
 int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type) {
     session::Session* s = session::Session::current();
-    if (s == nullptr || session::Session::current_task() == nullptr || !register_box_class(*s)) {
+    if (s == nullptr || session::Session::current_task() == nullptr) {
         return 0;
     }
+    win16::register_dialog_classes(*s);
     Box box;
     box.text = text == nullptr ? "" : text;
     box.buttons = buttons_of(type);
-    box.focused = std::min<size_t>((type & MB_DEFMASK) >> 8, box.buttons.size() - 1);
+    const size_t default_index =
+        std::min<size_t>((type & MB_DEFMASK) >> 8, box.buttons.size() - 1);
     const std::string title = caption == nullptr ? "Error" : caption;
-    const RECT rect = lay_out(box, title);
+    const char* icon_name = icon_of(type);
+
+    auto state = std::make_unique<win16::controls::DialogState>();
+    state->proc = box_proc;
+    state->modal = true;
+    state->font = CreateFont(-11, 0, 0, 0, FW_NORMAL, 0, 0, 0, ANSI_CHARSET, 0, 0, 0,
+                             VARIABLE_PITCH | FF_SWISS, "MS Sans Serif");
+    state->own_font = state->font != 0;
+    if (state->font == 0) {
+        state->font = win16::controls::system_font();
+    }
+    state->default_id = static_cast<WORD>(box.buttons[default_index].id);
+    const HFONT font = state->font;
+    const Layout layout = lay_out(box, font, icon_name != nullptr, title);
+
+    RECT outer = rect_of(0, 0, layout.width, layout.height);
+    AdjustWindowRect(&outer, kStyle, FALSE);
+    const int outer_width = outer.right - outer.left;
+    const int outer_height = outer.bottom - outer.top;
+    const int left = std::max(0, (session::frame::kScreenWidth - outer_width) / 2);
+    const int top = std::max(0, (session::frame::kScreenHeight - outer_height) / 2);
     // The owner is a top-level window; a control's window stands in for it.
     owner = IsWindow(owner) ? s->window_manager().top_level_of(owner) : HWND{0};
-    const HWND window =
-        CreateWindow(kClassName, title.c_str(), kStyle, rect.left, rect.top,
-                     static_cast<int16_t>(rect.right - rect.left),
-                     static_cast<int16_t>(rect.bottom - rect.top), owner, 0, 0, &box);
-    if (window == 0) {
+    const HWND dialog = CreateWindow(
+        win16::kDialogClass, title.c_str(), kStyle, static_cast<int16_t>(left),
+        static_cast<int16_t>(top), static_cast<int16_t>(outer_width),
+        static_cast<int16_t>(outer_height), owner, 0, 0, state.release());
+    if (dialog == 0) {
         return 0;
+    }
+    boxes().emplace_back(dialog, &box);
+    if (icon_name != nullptr) {
+        const HWND icon = make_control(dialog, "STATIC", "", SS_ICON, layout.icon,
+                                       win16::kMessageBoxIconId, font);
+        SendMessage(icon, STM_SETICON, LoadIcon(0, icon_name), 0);
+    }
+    make_control(dialog, "STATIC", box.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP,
+                 layout.text, win16::kMessageBoxTextId, font);
+    HWND default_button = 0;
+    for (size_t i = 0; i < box.buttons.size(); ++i) {
+        const bool is_default = i == default_index;
+        const HWND button = make_control(
+            dialog, "BUTTON", box.buttons[i].label,
+            (is_default ? BS_DEFPUSHBUTTON : BS_PUSHBUTTON) | WS_TABSTOP | (i == 0 ? WS_GROUP : 0),
+            layout.buttons[i], box.buttons[i].id, font);
+        if (is_default) {
+            default_button = button;
+        }
     }
     const bool disable_owner = owner != 0 && IsWindowEnabled(owner);
     if (disable_owner) {
         EnableWindow(owner, FALSE);
     }
-    ShowWindow(window, SW_SHOWNORMAL);
-    SetFocus(window);
-    UpdateWindow(window);
-    bool quit = false;
-    int16_t quit_code = 0;
-    MSG msg;
-    while (box.result == 0 && IsWindow(window)) {
-        if (!GetMessage(&msg, 0, 0, 0)) {
-            quit = true;
-            quit_code = static_cast<int16_t>(msg.wParam);
-            break;
-        }
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
+    ShowWindow(dialog, SW_SHOWNORMAL);
+    if (default_button != 0) {
+        SetFocus(default_button);
     }
-    // The owner takes input again before the box goes, so that it becomes
-    // the active window.
-    if (disable_owner && IsWindow(owner)) {
-        EnableWindow(owner, TRUE);
-    }
-    if (IsWindow(window)) {
-        DestroyWindow(window);
-    }
-    if (quit) {
-        // The quit message is the program's own loop's to read.
-        PostQuitMessage(quit_code);
-    }
-    return box.result != 0 ? box.result : box.escape_answer();
+    UpdateWindow(dialog);
+    const int16_t answer =
+        win16::controls::run_modal_loop(dialog, owner, disable_owner, box.escape_answer());
+    std::erase_if(boxes(), [&](const auto& entry) { return entry.first == dialog; });
+    return answer;
 }
 
 namespace win16 {
 
+bool is_message_box(HWND window) {
+    return box_of(window) != nullptr;
+}
+
+HWND open_message_box() {
+    return boxes().empty() ? HWND{0} : boxes().back().first;
+}
+
 std::vector<MessageBoxButton> message_box_buttons(session::Session& session, HWND window) {
     std::vector<MessageBoxButton> found;
-    const Box* box = box_of(window);
     const session::Window* w = session.windows().get(window);
-    if (box == nullptr || w == nullptr) {
+    if (box_of(window) == nullptr || w == nullptr) {
         return found;
     }
-    for (const BoxButton& button : box->buttons) {
-        const POINT corner{static_cast<int16_t>(w->client.left + button.rect.left),
-                           static_cast<int16_t>(w->client.top + button.rect.top)};
+    for (HWND child : w->children) {
+        const session::Window* c = session.windows().get(child);
+        if (c == nullptr || c->destroying || !pcsys::iequals(c->window_class->name, "BUTTON")) {
+            continue;
+        }
         std::string label;
-        for (const char c : std::string_view(button.label)) {
-            if (c != '&') {
-                label.push_back(c);
+        for (const char ch : c->text) {
+            if (ch != '&') {
+                label.push_back(ch);
             }
         }
-        found.push_back({button.id, label,
-                         RECT{corner.x, corner.y,
-                              static_cast<int16_t>(corner.x + button.rect.width()),
-                              static_cast<int16_t>(corner.y + button.rect.height())}});
+        found.push_back({static_cast<int16_t>(c->id), label, c->rect});
     }
     return found;
 }
@@ -413,6 +306,22 @@ std::optional<std::string> message_box_text(HWND window) {
         return std::nullopt;
     }
     return box->text;
+}
+
+std::optional<session::WindowInfo> find_message_box(session::Session& session) {
+    session::Automation automation(session);
+    const std::vector<session::WindowInfo> windows = automation.list_windows();
+    session::BatonGuard guard(session.baton());
+    for (const session::WindowInfo& info : windows) {
+        if (is_message_box(info.handle)) {
+            return info;
+        }
+    }
+    return std::nullopt;
+}
+
+bool wait_message_box(session::Session& session, uint32_t ms, bool open) {
+    return session.run(ms, [&] { return boxes().empty() != open; });
 }
 
 int fault_box_main(HINSTANCE, HINSTANCE, char* program, int16_t) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/session/automation.h"
 #include "platform/win16/types.h"
 
 namespace session {
@@ -17,6 +18,25 @@ namespace win16 {
 // The fault box's task: names the program of its command tail in a message
 // box with no owner, and ends when it is closed.
 int fault_box_main(HINSTANCE instance, HINSTANCE previous, char* program, int16_t show);
+
+// The ids of a message box's statics: the text and the icon.
+inline constexpr int16_t kMessageBoxTextId = -1;
+inline constexpr int16_t kMessageBoxIconId = 20;
+
+// Whether a window is an open message box. Call with the baton.
+[[nodiscard]] bool is_message_box(HWND window);
+
+// The newest open message box (the one that has the input), or 0. Call
+// with the baton.
+[[nodiscard]] HWND open_message_box();
+
+// The top message box on the screen, if one is open (it is a dialog of the
+// dialog class, as other dialogs are). Call without the baton.
+[[nodiscard]] std::optional<session::WindowInfo> find_message_box(session::Session& session);
+
+// Lets the session run until a message box is open (with `open` false: until
+// none is), for at most `ms`; whether that came. Call without the baton.
+bool wait_message_box(session::Session& session, uint32_t ms, bool open = true);
 
 // The buttons of an open message box, for automation: their answers, their
 // labels without '&', and where they are on the screen. Empty for a window

@@ -4,7 +4,9 @@
 // paint over it themselves.
 
 #include "platform/gdi/classic_look.h"
+#include "platform/gdi/icon.h"
 #include "platform/gdi/text_layout.h"
+#include "platform/session/icons.h"
 #include "platform/session/window_manager.h"
 #include "platform/win16/dialog_controls.h"
 
@@ -17,6 +19,7 @@ using gdi::classic::SysColor;
 
 struct Static {
     HFONT font = 0;
+    HICON icon = 0;  // STM_SETICON's; 0 shows the application icon
 };
 
 StateMap<Static>& statics() {
@@ -68,8 +71,12 @@ void paint_static(HWND window, const Static& st) {
         }
         painter.fill_rect(client, sys_color(SysColor::button_face));
         if (type == SS_ICON) {
-            session::draw_class_icon(painter, gdi::Rect::from_size(client.top_left(), {32, 32}),
-                                     nullptr);
+            if (const auto icon = session::find_icon(st.icon)) {
+                gdi::draw_icon(painter, client.top_left(), *icon);
+            } else {
+                session::draw_class_icon(
+                    painter, gdi::Rect::from_size(client.top_left(), {32, 32}), nullptr);
+            }
             return;
         }
         if (!text.empty()) {
@@ -105,6 +112,14 @@ LRESULT static_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             return st->font;
         case WM_GETDLGCODE:
             return DLGC_STATIC;
+        case STM_SETICON: {
+            const HICON old = st->icon;
+            st->icon = static_cast<HICON>(wparam);
+            repaint(window);
+            return old;
+        }
+        case STM_GETICON:
+            return st->icon;
         case WM_ENABLE:
             repaint(window);
             return 0;

@@ -106,10 +106,13 @@ HWND GetCapture();
 // last input message was made: the high bit (a negative value) while down.
 int16_t GetKeyState(int16_t virtual_key);
 
-// A modal box with a text, a caption and buttons (MB_OK, MB_OKCANCEL,
+// A modal box with a text, a caption, an icon (MB_ICONSTOP, MB_ICONQUESTION,
+// MB_ICONEXCLAMATION, MB_ICONINFORMATION) and buttons (MB_OK, MB_OKCANCEL,
 // MB_YESNOCANCEL, MB_YESNO, MB_RETRYCANCEL, MB_ABORTRETRYIGNORE), owned by `owner`
-// (0 for none), which is disabled while the box shows. Returns the button
-// chosen (IDOK, IDCANCEL, IDYES, IDNO ...), or 0 outside a task.
+// (0 for none), which is disabled while the box shows. The box is a dialog:
+// a static of id -1 holds the text, one of id 20 the icon, and each button
+// has the id it answers with. Returns the button chosen (IDOK, IDCANCEL,
+// IDYES, IDNO ...), or 0 outside a task.
 int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type);
 
 // Resources named by number: the number travels in the pointer's low word.
@@ -117,6 +120,10 @@ inline const char* MAKEINTRESOURCE(uint16_t id) {
     return reinterpret_cast<const char*>(static_cast<uintptr_t>(id));
 }
 inline const char* const IDI_APPLICATION = MAKEINTRESOURCE(32512);
+inline const char* const IDI_HAND = MAKEINTRESOURCE(32513);
+inline const char* const IDI_QUESTION = MAKEINTRESOURCE(32514);
+inline const char* const IDI_EXCLAMATION = MAKEINTRESOURCE(32515);
+inline const char* const IDI_ASTERISK = MAKEINTRESOURCE(32516);
 inline const char* const IDC_ARROW = MAKEINTRESOURCE(32512);
 inline const char* const IDC_IBEAM = MAKEINTRESOURCE(32513);
 inline const char* const IDC_WAIT = MAKEINTRESOURCE(32514);

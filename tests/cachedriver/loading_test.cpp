@@ -123,6 +123,47 @@ TEST(Loading, AFileThatIsNotOneIsLeftAloneAndSaidSo) {
     EXPECT_EQ(testing_support::read_file(pc.c_drive() / "cvira10.qvx"), "a letter, not a cache");
 }
 
+TEST(Loading, AnAccelerationFileLinkedOutOfTheDriveIsNeitherReadNorWritten) {
+    PcSpec spec;
+    spec.file_slots.reset();
+    CachePc pc(spec);
+    std::string error;
+    const auto outside = pc.folder() / "elsewhere/cvira10.QVX";
+    std::filesystem::create_directories(outside.parent_path());
+    ASSERT_TRUE(cachedriver::create_acceleration_file(outside, 500, error)) << error;
+    const std::string before = testing_support::read_file(outside);
+    std::filesystem::create_symlink(outside, pc.c_drive() / "cvira10.QVX");
+    pc.reboot();
+    ASSERT_TRUE(pc.driver_loaded());
+    EXPECT_TRUE(pc.has_message("no acceleration file ?VIRA10.QVX on any fixed drive"))
+        << pc.messages();
+    EXPECT_EQ(pc.read_checked('D', 30, 40, 1), 40u);
+    EXPECT_EQ(pc.block32(272), 0u);  // no disk blocks
+    pc.reboot();
+    EXPECT_TRUE(testing_support::read_file(outside) == before);
+
+    // A link that stays on the drive is the file, as DOS sees it.
+    std::filesystem::remove(pc.c_drive() / "cvira10.QVX");
+    std::filesystem::create_directories(pc.c_drive() / "CACHE");
+    ASSERT_TRUE(cachedriver::create_acceleration_file(pc.c_drive() / "CACHE/REAL.QVX", 300, error))
+        << error;
+    std::filesystem::create_symlink("CACHE/REAL.QVX", pc.c_drive() / "cvira10.QVX");
+    pc.reboot();
+    EXPECT_TRUE(pc.has_message("acceleration file C:\\CVIRA10.QVX, 300 slots")) << pc.messages();
+}
+
+TEST(Loading, AConfigSysLinkedOutOfTheDriveIsNotRead) {
+    CachePc pc;
+    ASSERT_TRUE(pc.driver_loaded());
+    testing_support::write_file(pc.folder() / "elsewhere/CONFIG.SYS", kDefaultLine);
+    std::filesystem::remove(pc.c_drive() / "CONFIG.SYS");
+    std::filesystem::create_symlink(pc.folder() / "elsewhere/CONFIG.SYS",
+                                    pc.c_drive() / "config.sys");
+    pc.reboot();
+    EXPECT_FALSE(pc.driver_loaded());
+    EXPECT_TRUE(pc.has_message("No CONFIG.SYS on drive C:")) << pc.messages();
+}
+
 TEST(Loading, ASecondDriverLineFindsTheDrivesTaken) {
     PcSpec spec;
     spec.config_sys = std::string(kDefaultLine) + "DEVICE=C:\\VIRA95.386 /D:MSCD001\r\n";

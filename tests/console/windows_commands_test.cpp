@@ -143,7 +143,7 @@ TEST_F(WindowsCommands, MenusAndMessageBoxesAreDrivenByTheirNames) {
     EXPECT_EQ(run("menu Note 11"), "error: menu item 11 is greyed\n");
     EXPECT_EQ(run("menu Note File/Ask..."), "");
     EXPECT_EQ(run("wait-window MessageBox 1000"), "");
-    EXPECT_EQ(run("press Maybe"), "error: the message box has no button 'Maybe'\n");
+    EXPECT_EQ(run("press Maybe"), "error: no button 'Maybe'\n");
     EXPECT_EQ(run("press No"), "");
     EXPECT_EQ(run("wait-gone MessageBox 1000"), "");
     EXPECT_EQ(last_answer, IDNO);

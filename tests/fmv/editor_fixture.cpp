@@ -62,6 +62,7 @@ void EditorTest::boot(const EditorSetup& setup) {
     layout.config_sys = setup.config_sys;
     layout.extra_fixed = {{'E', "e"}};
     layout.cdroms = {{'D', std::filesystem::path{}}};
+    layout.settings = setup.settings;
     if (setup.c_free_bytes) {
         layout.free_bytes['C'] = *setup.c_free_bytes;
     }
@@ -95,14 +96,14 @@ void EditorTest::start_editor(bool fmv_on) {
 std::optional<Box> EditorTest::next_box() {
     HWND window = 0;
     EXPECT_TRUE(session_->run(kWaitMs, [&] {
-        window = session_->windows().find("MessageBox", nullptr);
+        window = win16::open_message_box();
         return window != 0 || session_->running_tasks() == 0;
     }));
     if (window == 0) {
         return std::nullopt;
     }
     Box box;
-    const auto info = automation_->find_window("MessageBox");
+    const auto info = win16::find_message_box(*session_);
     EXPECT_TRUE(info);
     box.caption = info ? info->title : "";
     session::BatonGuard guard(session_->baton());
@@ -116,7 +117,7 @@ std::optional<Box> EditorTest::next_box() {
 void EditorTest::answer(const std::string& label) {
     const HWND window = [&] {
         session::BatonGuard guard(session_->baton());
-        return session_->windows().find("MessageBox", nullptr);
+        return win16::open_message_box();
     }();
     ASSERT_NE(window, 0);
     std::vector<win16::MessageBoxButton> buttons;
@@ -131,7 +132,7 @@ void EditorTest::answer(const std::string& label) {
     ASSERT_TRUE(automation_->click({(r.left + r.right) / 2, (r.top + r.bottom) / 2}).ok());
     // The box goes before anything else happens.
     EXPECT_TRUE(session_->run(
-        kWaitMs, [&] { return session_->windows().find("MessageBox", nullptr) != window; }));
+        kWaitMs, [&] { return win16::open_message_box() != window; }));
 }
 
 void EditorTest::finish() {

@@ -31,6 +31,7 @@ struct EditorSetup {
     bool has_config_sys = true;
     std::map<std::string, std::string> c_files;  // further files in C:'s root
     std::optional<uint64_t> c_free_bytes;
+    std::map<std::string, std::string> settings;  // [machine] keys
 };
 
 // What the program saw around the editor's run.

@@ -303,7 +303,7 @@ std::vector<uint32_t> LoaderTest::cd_reads() const {
 }
 
 std::optional<BoxSeen> LoaderTest::message_box() {
-    const auto window = automation_->find_window("MessageBox");
+    const auto window = win16::find_message_box(*session_);
     if (!window) {
         return std::nullopt;
     }
@@ -316,7 +316,7 @@ std::optional<BoxSeen> LoaderTest::message_box() {
 }
 
 void LoaderTest::press_ok() {
-    const auto window = automation_->find_window("MessageBox");
+    const auto window = win16::find_message_box(*session_);
     ASSERT_TRUE(window);
     std::vector<win16::MessageBoxButton> buttons;
     {

@@ -2,6 +2,7 @@
 // read errors; and what the cache holds afterwards.
 
 #include "platform/win16/user.h"
+#include "platform/win16/message_box.h"
 #include "tests/loader/loader_fixture.h"
 
 namespace loader_test {
@@ -67,7 +68,7 @@ TEST_F(Loading, AReadErrorInManualModeShowsTheBoxAndEndsTheLoad) {
     // Sector 5000 lies past the end of the disc.
     write_seeklog("BAD.QVX", {200, 202, 5000, 204});
     start_loader("manual 3 900 BAD.QVX");
-    ASSERT_TRUE(automation().wait_window("MessageBox", 10'000).ok());
+    ASSERT_TRUE(win16::wait_message_box(session(), 10'000));
     const auto box = message_box();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, "Fatal Read Error");
@@ -86,7 +87,7 @@ TEST_F(Loading, AReadErrorInAutomaticModeEndsTheLoadSilently) {
     write_seeklog("bad.KWZ", {200, 202, 5000, 204});
     bool box_seen = false;
     watch("auto 3 900 bad.KWZ",
-          [&](const Sighting&) { box_seen = box_seen || FindWindow("MessageBox", nullptr) != 0; });
+          [&](const Sighting&) { box_seen = box_seen || win16::open_message_box() != 0; });
     EXPECT_FALSE(box_seen);
     EXPECT_EQ(cd_reads(), (std::vector<uint32_t>{200, 202, 5000}));
 }

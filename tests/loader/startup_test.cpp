@@ -2,6 +2,7 @@
 // takes from the Seeklog's size and the load limit.
 
 #include "platform/win16/gdi.h"
+#include "platform/win16/message_box.h"
 #include "tests/loader/loader_fixture.h"
 
 namespace loader_test {
@@ -26,7 +27,7 @@ TEST_F(Startup, ImproperInvocationsAreRefusedWithABoxAndReadNothing) {
     all.push_back("manual 3 900 " + long_path);
     for (const std::string& line : all) {
         start_loader(line);
-        ASSERT_TRUE(automation().wait_window("MessageBox", 10'000).ok()) << line;
+        ASSERT_TRUE(win16::wait_message_box(session(), 10'000)) << line;
         const auto box = message_box();
         ASSERT_TRUE(box) << line;
         EXPECT_EQ(box->caption, "Ovipre Error") << line;
@@ -52,7 +53,7 @@ TEST_F(Startup, WithoutDosMemoryTheLoaderSaysSoAndEnds) {
         taken.push_back(*segment);
     }
     start_loader("manual 3 900 1A2B.QVX");
-    ASSERT_TRUE(automation().wait_window("MessageBox", 10'000).ok());
+    ASSERT_TRUE(win16::wait_message_box(session(), 10'000));
     const auto box = message_box();
     ASSERT_TRUE(box);
     EXPECT_EQ(box->caption, "Error");

@@ -231,7 +231,7 @@ std::optional<MakerTest::Box> MakerTest::open_box() {
 }
 
 std::optional<MakerTest::Box> MakerTest::box_now() {
-    const HWND window = session_->windows().find("MessageBox", nullptr);
+    const HWND window = win16::open_message_box();
     if (window == 0) {
         return std::nullopt;
     }

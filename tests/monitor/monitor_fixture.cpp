@@ -173,7 +173,7 @@ std::optional<session::WindowInfo> MonitorTest::main_window() {
 }
 
 std::optional<BoxSeen> MonitorTest::message_box() {
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     if (!box) {
         return std::nullopt;
     }
@@ -182,7 +182,7 @@ std::optional<BoxSeen> MonitorTest::message_box() {
 }
 
 bool MonitorTest::press_box_button(const std::string& label) {
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     if (!box) {
         return false;
     }

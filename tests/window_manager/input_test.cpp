@@ -296,8 +296,8 @@ TEST_F(WindowManagerTest, DisabledOwnerOfAModalBoxGetsNoClicks) {
     app.rect = {20, 20, 300, 200};
     const HWND owner = start_app("a", app);
     post(owner, kShowBox);
-    ASSERT_TRUE(automation_->find_window("MessageBox"));
-    const HWND box = automation_->find_window("MessageBox")->handle;
+    ASSERT_TRUE(win16::find_message_box(*session_));
+    const HWND box = win16::find_message_box(*session_)->handle;
     world().log.clear();
     ASSERT_TRUE(automation_->click({100, 100}));
     ASSERT_TRUE(automation_->click(caption_point(owner)));

@@ -18,7 +18,7 @@ class MessageBoxFamily : public WindowManagerTest {
     }
 
     std::vector<win16::MessageBoxButton> buttons() {
-        const auto box = automation_->find_window("MessageBox");
+        const auto box = win16::find_message_box(*session_);
         if (!box) {
             return {};
         }
@@ -55,14 +55,14 @@ TEST_F(MessageBoxFamily, EachStyleHasItsButtonsInOrder) {
         }
         EXPECT_EQ(labels, c.labels) << c.type;
         ASSERT_TRUE(automation_->key("ESCAPE").ok());
-        if (automation_->find_window("MessageBox")) {
+        if (win16::find_message_box(*session_)) {
             // Without Cancel, Escape does nothing; the first button ends it.
             const auto first = buttons().front().rect;
             ASSERT_TRUE(automation_->click({(first.left + first.right) / 2,
                                             (first.top + first.bottom) / 2})
                             .ok());
         }
-        ASSERT_FALSE(automation_->find_window("MessageBox")) << c.type;
+        ASSERT_FALSE(win16::find_message_box(*session_)) << c.type;
         TearDown();
         SetUp();
     }
@@ -104,7 +104,7 @@ TEST_F(MessageBoxFamily, AnswersByClickEnterEscapeAndMnemonic) {
         } else {
             ASSERT_TRUE(automation_->key(input).ok()) << input;
         }
-        EXPECT_FALSE(automation_->find_window("MessageBox")) << c.type << " " << input;
+        EXPECT_FALSE(win16::find_message_box(*session_)) << c.type << " " << input;
         EXPECT_EQ(answer(), c.expected) << c.type << " " << input;
         TearDown();
         SetUp();
@@ -114,7 +114,7 @@ TEST_F(MessageBoxFamily, AnswersByClickEnterEscapeAndMnemonic) {
 TEST_F(MessageBoxFamily, YesNoIgnoresEscape) {
     open_box(MB_YESNO);
     ASSERT_TRUE(automation_->key("ESCAPE").ok());
-    EXPECT_TRUE(automation_->find_window("MessageBox"));
+    EXPECT_TRUE(win16::find_message_box(*session_));
 }
 
 }  // namespace

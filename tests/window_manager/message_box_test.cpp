@@ -39,7 +39,7 @@ class MessageBoxCloses : public MessageBoxTest, public ::testing::WithParamInter
 
 TEST_P(MessageBoxCloses, AnswerIsIdOkAndTheOwnerIsActiveAgain) {
     const HWND owner = open_box();
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     ASSERT_TRUE(box);
     EXPECT_FALSE(owner_enabled(owner)) << "the owner is disabled while the box runs";
     EXPECT_EQ(active(), box->handle);
@@ -54,14 +54,14 @@ TEST_P(MessageBoxCloses, AnswerIsIdOkAndTheOwnerIsActiveAgain) {
             ASSERT_TRUE(automation_->key("SPACE"));
             break;
         case Way::click_ok:
-            ASSERT_TRUE(automation_->click_window("MessageBox", ok_button(*box)));
+            ASSERT_TRUE(automation_->click_window(win16::kDialogClass, ok_button(*box)));
             break;
         case Way::close_button:
             ASSERT_TRUE(automation_->click(middle_of(box->handle, HitArea::close)));
             break;
     }
     EXPECT_EQ(world().box_results, std::vector<int16_t>{IDOK});
-    EXPECT_FALSE(automation_->find_window("MessageBox"));
+    EXPECT_FALSE(win16::find_message_box(*session_));
     EXPECT_TRUE(owner_enabled(owner));
     EXPECT_EQ(active(), owner);
     EXPECT_EQ(focus(), owner);
@@ -73,17 +73,17 @@ INSTANTIATE_TEST_SUITE_P(Ways, MessageBoxCloses,
 
 TEST_F(MessageBoxTest, ClickBesideTheOkButtonLeavesTheBoxOpen) {
     open_box();
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     ASSERT_TRUE(box);
     const gdi::Point ok = ok_button(*box);
-    ASSERT_TRUE(automation_->click_window("MessageBox", {ok.x, 5}));
+    ASSERT_TRUE(automation_->click_window(win16::kDialogClass, {ok.x, 5}));
     // Pressed on OK but released beside it: no answer either.
     const gdi::Point on{box->client.left + ok.x, box->client.top + ok.y};
     const session::InputEvent slip[] = {session::InputEvent::press(on),
                                         session::InputEvent::mouse_move({on.x, on.y - 30}),
                                         session::InputEvent::release({on.x, on.y - 30})};
     automation_->feed(slip);
-    EXPECT_TRUE(automation_->find_window("MessageBox"));
+    EXPECT_TRUE(win16::find_message_box(*session_));
     EXPECT_TRUE(world().box_results.empty());
 }
 
@@ -91,7 +91,7 @@ TEST_F(MessageBoxTest, BoxShowsItsTextAndCaptionCentredOnTheScreen) {
     world().box_text = "The quick brown fox";
     world().box_caption = "Fox";
     const HWND owner = open_box();
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     ASSERT_TRUE(box);
     EXPECT_EQ(box->title, "Fox");
     EXPECT_EQ(box->program, "app");
@@ -134,7 +134,7 @@ TEST_F(MessageBoxTest, LongTextWrapsIntoSeveralLines) {
     }
     world().box_text = text;
     open_box();
-    const auto box = automation_->find_window("MessageBox");
+    const auto box = win16::find_message_box(*session_);
     ASSERT_TRUE(box);
     EXPECT_LE(box->rect.right - box->rect.left, 800 * 5 / 8 + 2 * 12 + 6);
     EXPECT_GT(box->client.bottom - box->client.top, 12 + 3 * 13 + 16 + 23 + 12);
@@ -191,8 +191,8 @@ TEST_F(MessageBoxTest, FaultingTaskShowsItsBoxAndTheOtherTaskKeepsRunning) {
     post(world().windows.at("faulty"), kFault);
     ASSERT_EQ(session_->faults().size(), 1u);
     EXPECT_EQ(session_->faults()[0].program, "ovimon");
-    ASSERT_TRUE(automation_->wait_window("MessageBox", 1000));
-    const auto box = automation_->find_window("MessageBox");
+    ASSERT_TRUE(win16::wait_message_box(*session_, 1000));
+    const auto box = win16::find_message_box(*session_);
     EXPECT_EQ(box->title, "Ovimon");
     EXPECT_EQ(box->program, "system");
     EXPECT_FALSE(automation_->find_window("App")) << "the faulted program's window is gone";
@@ -200,7 +200,7 @@ TEST_F(MessageBoxTest, FaultingTaskShowsItsBoxAndTheOtherTaskKeepsRunning) {
     session_->run(10'000);
     EXPECT_GE(ticks, 10) << "the other task runs on while the box is up";
     ASSERT_TRUE(automation_->key("ENTER"));
-    EXPECT_FALSE(automation_->find_window("MessageBox"));
+    EXPECT_FALSE(win16::find_message_box(*session_));
     EXPECT_EQ(session_->running_tasks(), 1u) << "the ticker";
 }
 

@@ -18,6 +18,7 @@
 #include "platform/gdi/color.h"
 #include "platform/gdi/surface.h"
 #include "platform/session/automation.h"
+#include "platform/win16/message_box.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
 #include "platform/win16/windows.h"
