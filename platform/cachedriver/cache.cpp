@@ -245,13 +245,21 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
             ++n;
         }
         const auto part = out.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes);
-        if (!secondary_->read(*slot, part)) {
+        dropped_.clear();
+        if (!secondary_->read(*slot, part, dropped_)) {
             give_up_file();
             break;
         }
-        ram_.add(base + i, part, counters_);
-        std::fill(missing_.begin() + i, missing_.begin() + i + n, 0);
-        found += n;
+        // Slots that failed their check stay missing: the CD has them.
+        for (uint32_t k = 0, bad = 0; k < n; ++k) {
+            if (bad < dropped_.size() && dropped_[bad] == k) {
+                ++bad;
+                continue;
+            }
+            ram_.add(base + i + k, part.subspan(size_t{k} * kSlotBytes, kSlotBytes), counters_);
+            missing_[i + k] = 0;
+            ++found;
+        }
         i += n;
     }
     if (found != 0 && found != wanted) {

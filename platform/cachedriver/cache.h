@@ -161,6 +161,7 @@ class Cache {
     bool open_ = false;
     Tier last_tier_ = Tier::none;
     std::vector<uint8_t> missing_;  // per sector of the request being served
+    std::vector<uint32_t> dropped_;
     std::function<void()> listener_;
 };
 

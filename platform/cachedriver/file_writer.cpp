@@ -12,8 +12,9 @@ constexpr size_t kMaxPieces = 1024;
 constexpr size_t kJobSectors = 64;
 }  // namespace
 
-FileWriter::FileWriter(AccelerationFile& file)
+FileWriter::FileWriter(AccelerationFile& file, SlotSums& sums)
     : file_(file),
+      sums_(sums),
       data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{kRingSectors} * kSlotBytes)),
       entries_(kRingSectors),
       thread_(&FileWriter::run, this) {}
@@ -184,11 +185,17 @@ uint32_t FileWriter::run_count(std::span<const Job> run) {
 
 bool FileWriter::write_data(std::span<const Job> run) {
     std::vector<std::span<const uint8_t>> pieces;
+    std::vector<SlotSum> sums;
     for (const Job& job : run) {
         pieces.emplace_back(data_.get() + size_t{job.at} * kSlotBytes,
                             size_t{job.count} * kSlotBytes);
+        for (uint32_t k = 0; k < job.count; ++k) {
+            sums.push_back(sum_of(entries_[job.at + k], pieces.back().subspan(size_t{k} * kSlotBytes,
+                                                                              kSlotBytes)));
+        }
     }
-    return file_.write_slots(run.front().first_slot, pieces);
+    return file_.write_slots(run.front().first_slot, pieces) &&
+           sums_.write(run.front().first_slot, sums);
 }
 
 bool FileWriter::write_entries(std::span<const Job> run) {

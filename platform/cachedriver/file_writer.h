@@ -31,12 +31,14 @@
 #include <vector>
 
 #include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/slot_sums.h"
 
 namespace cachedriver {
 
 class FileWriter {
   public:
-    explicit FileWriter(AccelerationFile& file);
+    // Writes the slots' records to `sums` beside their data.
+    FileWriter(AccelerationFile& file, SlotSums& sums);
     // Writes everything still pending, then ends the thread.
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
@@ -76,6 +78,7 @@ class FileWriter {
     static constexpr std::chrono::milliseconds kGatherTime{2};
 
     AccelerationFile& file_;
+    SlotSums& sums_;
     // Sectors and entries of the queued jobs, in a ring: `head_` is the
     // position of the oldest pending sector, `pending_` how many follow.
     std::unique_ptr<uint8_t[]> data_;
