@@ -31,7 +31,10 @@ uint16_t block_word(uint16_t offset) {
 }
 
 int32_t size_bucket(int k) {
-    return block_long(static_cast<uint16_t>(kSizeHistogram + 4 * k));
+    const int32_t entry = block_long(static_cast<uint16_t>(kSizeHistogram + 4 * k));
+    // The driver keeps the disc tag in the top byte of entry 1; the count
+    // is the rest.
+    return k == 1 ? entry & 0x00FFFFFF : entry;
 }
 
 int32_t rate_bucket(int e) {

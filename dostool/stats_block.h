@@ -84,7 +84,8 @@ inline constexpr int32_t kHashFrame = 0x80;
 // Reads of the block found by the driver lookup.
 int32_t block_long(uint16_t offset);
 uint16_t block_word(uint16_t offset);
-// Entry k (1 to 33) of the size histogram, entry e (80 to 109) of the rate one.
+// Entry k (1 to 33) of the size histogram as a count (entry 1 without the
+// disc tag of its top byte), entry e (80 to 109) of the rate one.
 int32_t size_bucket(int k);
 int32_t rate_bucket(int e);
 

@@ -1,10 +1,10 @@
-// The menu commands. Load Seeklog, Create Seeklog and Certify CD-ROM open
-// dialogs that come with their own parts of the program; until then
-// choosing them does nothing.
+// The menu commands. Certify CD-ROM opens a dialog that comes with its
+// own part of the program; until then choosing it does nothing.
 
 #include <cstring>
 
 #include "monitor/monitor.h"
+#include "monitor/seeklogs.h"
 #include "platform/win16/winhelp.h"
 #include "resources/ovimon_ids.h"
 
@@ -97,7 +97,11 @@ bool HandleCommand(HWND window, WPARAM id) {
             RunFmvDialog();
             return true;
         case IDM_LOAD_SEEKLOG:
+            RunLoadCommand(window);
+            return true;
         case IDM_CREATE_SEEKLOG:
+            RunCreateCommand(window);
+            return true;
         case IDM_CERTIFY:
             return true;
         default:

@@ -5,20 +5,13 @@
 
 #include "monitor/chart.h"
 #include "monitor/monitor.h"
+#include "monitor/seeklogs.h"
 
 namespace ovimon {
 
-namespace {
-
-// Loads or makes a Seeklog when a disc comes or goes; comes with the
-// Seeklog management.
-void RunAutomaticSeeklogs(HWND) {}
-
-}  // namespace
-
 void Tick(HWND window) {
     WatchProgramsAndMenu(window);
-    RunAutomaticSeeklogs(window);
+    PollAutomaticSeeklogs();
     SampleChart(window);
 }
 

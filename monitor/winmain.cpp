@@ -6,6 +6,7 @@
 #include "monitor/chart.h"
 #include "monitor/monitor.h"
 #include "monitor/ovimon.h"
+#include "monitor/seeklogs.h"
 
 namespace ovimon {
 
@@ -89,6 +90,7 @@ int ovimon_main(HINSTANCE hinstance, HINSTANCE previous, char* command_line, int
 
     Ctl3dUnregister(instance);
     DeleteChartBitmap();
+    FreeCatalogue();
     DeleteObject(background_brush);
     UnregisterClass(kClassName, instance);
     return 0;

@@ -1,6 +1,7 @@
 #include "pc/default_machine.h"
 
 #include "pc/default_help.h"
+#include "pc/product_seeklogs.h"
 
 #include "platform/cachedriver/acceleration_file.h"
 
@@ -149,6 +150,7 @@ bool make_default_machine(const std::filesystem::path& folder, std::string& erro
         make_demo_tree(scratch / "demo", error) &&
         make_iso_image(scratch / "demo", discs / "demo.iso", "PLANETS", error) &&
         make_product_tree(scratch / "product", error) &&
+        make_product_seeklogs(discs / "demo.iso", scratch / "product", c / "OVIRA95", error) &&
         make_iso_image(scratch / "product", discs / "product.iso", "OVIRA95", error) &&
         write_text(folder / "machine.ini",
                    "# Ovira PC machine\n"
@@ -156,7 +158,8 @@ bool make_default_machine(const std::filesystem::path& folder, std::string& erro
                    "windows = 95\n"
                    "cdrom_device = MSCD001\n\n"
                    "[C:]\ntype = fixed\npath = drives/c\n\n"
-                   "[D:]\ntype = cdrom\ndisc = discs/demo.iso\n\n"
+                   // A drive of the time, so that what the cache gains shows.
+                   "[D:]\ntype = cdrom\ndisc = discs/demo.iso\nspeed = 4x/150ms\n\n"
                    "[E:]\ntype = cdrom\ndisc = discs/product.iso\n",
                    error);
     std::filesystem::remove_all(scratch, fs_error);

@@ -3,6 +3,7 @@
 #include "loader/ovipre.h"
 #include "maker/ovirec.h"
 #include "monitor/ovimon.h"
+#include "setup/ovinst95.h"
 
 namespace pc {
 
@@ -10,6 +11,7 @@ void register_windows_programs(session::Session& session) {
     session.register_program("ovimon", ovimon_main);
     session.register_program("ovirec", ovirec_main);
     session.register_program("ovipre", ovipre_main);
+    session.register_program("ovinst95", ovinst95_main);
 }
 
 }  // namespace pc

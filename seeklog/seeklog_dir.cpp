@@ -37,4 +37,21 @@ std::vector<DirEntry> parse_seeklog_dir(std::span<const uint8_t> bytes) {
     return entries;
 }
 
+std::vector<uint8_t> write_seeklog_dir(const std::vector<DirRecord>& records) {
+    std::vector<uint8_t> bytes;
+    const auto count = static_cast<uint16_t>(records.size());
+    bytes.push_back(static_cast<uint8_t>(count));
+    bytes.push_back(static_cast<uint8_t>(count >> 8));
+    for (const DirRecord& record : records) {
+        for (size_t i = 0; i < kDirNameSize; ++i) {
+            bytes.push_back(i < record.file_name.size() ? static_cast<uint8_t>(record.file_name[i])
+                                                        : 0);
+        }
+        // The reserved word, then the title as a Seeklog header has it.
+        const std::vector<uint8_t> header = write_seeklog_header(record.title);
+        bytes.insert(bytes.end(), header.begin(), header.end());
+    }
+    return bytes;
+}
+
 }  // namespace seeklog

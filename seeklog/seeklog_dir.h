@@ -26,4 +26,14 @@ struct DirEntry {
 // perhaps not even its whole name, so it is left out rather than guessed.
 [[nodiscard]] std::vector<DirEntry> parse_seeklog_dir(std::span<const uint8_t> bytes);
 
+// A record to write: the name goes in left-aligned and zero-filled (cut
+// at 12), the title blank-padded (cut at 32).
+struct DirRecord {
+    std::string file_name;
+    std::string title;
+};
+
+// The whole file for these records, in this order.
+[[nodiscard]] std::vector<uint8_t> write_seeklog_dir(const std::vector<DirRecord>& records);
+
 }  // namespace seeklog

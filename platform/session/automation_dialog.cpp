@@ -137,11 +137,19 @@ Outcome Automation::select(int16_t id, std::string_view item) {
     if (!c.visible || !c.enabled) {
         return {"control " + std::to_string(id) + (c.visible ? " is disabled" : " is hidden")};
     }
+    // Blanks at an item's end cannot be seen, so they need not be typed.
+    const auto trimmed = [](std::string_view text) {
+        return text.substr(0, text.find_last_not_of(' ') + 1);
+    };
     int index = -1;
-    for (size_t i = 0; i < c.items.size(); ++i) {
+    for (size_t i = 0; i < c.items.size() && index < 0; ++i) {
         if (pcsys::iequals(c.items[i], item)) {
             index = static_cast<int>(i);
-            break;
+        }
+    }
+    for (size_t i = 0; i < c.items.size() && index < 0; ++i) {
+        if (pcsys::iequals(trimmed(c.items[i]), trimmed(item))) {
+            index = static_cast<int>(i);
         }
     }
     if (index < 0) {

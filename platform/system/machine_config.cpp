@@ -161,11 +161,28 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             }
         }
     }
+    // Written whole beside the old file, then put in its place: a full
+    // disk leaves the old configuration, not the first part of the new.
     const auto file = config.folder / kConfigFile;
-    std::ofstream stream(file, std::ios::trunc);
-    stream << out.str();
-    if (!stream) {
-        error = file.string() + ": cannot write";
+    const auto fresh = std::filesystem::path(file).concat(".new");
+    {
+        std::ofstream stream(fresh, std::ios::trunc);
+        stream << out.str();
+        stream.flush();
+        if (!stream) {
+            error = file.string() + ": cannot write";
+            stream.close();
+            std::error_code ignored;
+            std::filesystem::remove(fresh, ignored);
+            return false;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(fresh, file, renamed);
+    if (renamed) {
+        error = file.string() + ": cannot write (" + renamed.message() + ")";
+        std::error_code ignored;
+        std::filesystem::remove(fresh, ignored);
         return false;
     }
     return true;

@@ -1,6 +1,6 @@
 // USER: dialogs made from the templates of a program's resources. Sizes and
-// places are in dialog units of the dialog's font: a quarter of its average
-// character width across, an eighth of its height down. A modal dialog runs
+// places are in dialog units of the dialog's font: a quarter of the average
+// width of its letters across, an eighth of its height down. A modal dialog runs
 // its own message loop with the owner disabled, so that timers and the
 // other tasks go on meanwhile.
 
@@ -55,12 +55,17 @@ HFONT font_for(const ovira::resources::DialogTemplate& t, bool& own) {
     return win16::controls::system_font();
 }
 
+// The dialog base units: across, the average width of the 52 letters "A"
+// to "Z" and "a" to "z", rounded; down, the font's height.
 void measure(DialogState& d) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
     const HDC dc = GetDC(0);
     const HGDIOBJ old = SelectObject(dc, d.font);
     TEXTMETRIC tm{};
-    if (GetTextMetrics(dc, &tm) && tm.tmAveCharWidth > 0 && tm.tmHeight > 0) {
-        d.base_x = tm.tmAveCharWidth;
+    SIZE letters{};
+    if (GetTextMetrics(dc, &tm) && tm.tmHeight > 0 &&
+        GetTextExtentPoint(dc, kLetters, 52, &letters) && letters.cx > 0) {
+        d.base_x = (letters.cx / 26 + 1) / 2;
         d.base_y = tm.tmHeight;
     }
     SelectObject(dc, old);

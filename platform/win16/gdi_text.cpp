@@ -207,8 +207,23 @@ int16_t DrawText(HDC dc, const char* text, int16_t count, RECT* rect, UINT forma
     if (font == nullptr || text == nullptr || rect == nullptr) {
         return 0;
     }
+    // A count of 0 draws and measures nothing; an empty text is one empty
+    // line, zero wide.
+    if (count == 0) {
+        return 0;
+    }
+    const std::string_view shown = text_of(text, count);
+    if (shown.empty()) {
+        const int line = font->metrics().height +
+                         ((format & DT_EXTERNALLEADING) != 0 ? font->metrics().external_leading : 0);
+        if ((format & DT_CALCRECT) != 0) {
+            rect->right = rect->left;
+            rect->bottom = narrow(rect->top + line);
+        }
+        return narrow(line);
+    }
     const gdi::Rect box{rect->left, rect->top, rect->right, rect->bottom};
-    const gdi::TextLayout layout = gdi::layout_text(text_of(text, count), *font, box, format);
+    const gdi::TextLayout layout = gdi::layout_text(shown, *font, box, format);
     if ((format & DT_TABSTOP) == 0 && (format & DT_CALCRECT) != 0) {
         *rect = RECT{narrow(layout.bounds.left), narrow(layout.bounds.top),
                      narrow(layout.bounds.right), narrow(layout.bounds.bottom)};

@@ -86,16 +86,17 @@ Line classify(std::string_view text, size_t begin, size_t content_end, size_t en
     return line;
 }
 
+// Lines end in CR LF, in LF or in CR alone.
 std::vector<Line> split(std::string_view text) {
     std::vector<Line> lines;
     size_t at = 0;
     while (at < text.size()) {
-        const size_t newline = text.find('\n', at);
-        const size_t end = newline == std::string_view::npos ? text.size() : newline + 1;
-        size_t content_end = newline == std::string_view::npos ? text.size() : newline;
-        if (newline != std::string_view::npos && content_end > at &&
-            text[content_end - 1] == '\r') {
-            --content_end;
+        const size_t stop = text.find_first_of("\r\n", at);
+        size_t content_end = stop == std::string_view::npos ? text.size() : stop;
+        size_t end = stop == std::string_view::npos ? text.size() : stop + 1;
+        if (stop != std::string_view::npos && text[stop] == '\r' && end < text.size() &&
+            text[end] == '\n') {
+            ++end;
         }
         lines.push_back(classify(text, at, content_end, end));
         at = end;

@@ -330,6 +330,44 @@ void AdjustWindowRect(RECT* rect, DWORD style, BOOL menu) {
     }
 }
 
+namespace {
+
+// Adds `area` (client coordinates) to the window's update region. A parent
+// without WS_CLIPCHILDREN paints under its children, so that the children
+// it covers repaint over it: they are invalidated too, where they meet it.
+void invalidate_area(Window& w, const RECT& area, bool erase) {
+    if (w.needs_paint) {
+        w.update = RECT{std::min(w.update.left, area.left), std::min(w.update.top, area.top),
+                        std::max(w.update.right, area.right),
+                        std::max(w.update.bottom, area.bottom)};
+    } else {
+        w.update = area;
+    }
+    w.needs_paint = true;
+    w.needs_erase = w.needs_erase || erase;
+    if ((w.style & WS_CLIPCHILDREN) != 0) {
+        return;
+    }
+    for (HWND child : w.children) {
+        Window* c = window_of(child);
+        if (c == nullptr || c->destroying || (c->style & WS_VISIBLE) == 0) {
+            continue;
+        }
+        // The part of the area over the child's client area, in its coordinates.
+        const int dx = c->client.left - w.client.left;
+        const int dy = c->client.top - w.client.top;
+        const RECT over{static_cast<int16_t>(std::max(area.left - dx, 0)),
+                        static_cast<int16_t>(std::max(area.top - dy, 0)),
+                        static_cast<int16_t>(std::min<int>(area.right - dx, width_of(c->client))),
+                        static_cast<int16_t>(std::min<int>(area.bottom - dy, height_of(c->client)))};
+        if (over.left < over.right && over.top < over.bottom) {
+            invalidate_area(*c, over, erase);
+        }
+    }
+}
+
+}  // namespace
+
 void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
     Session* s = active();
     Window* w = window_of(window);
@@ -337,16 +375,7 @@ void InvalidateRect(HWND window, const RECT* rect, BOOL erase) {
         return;
     }
     const RECT whole{0, 0, width_of(w->client), height_of(w->client)};
-    const RECT area = rect == nullptr ? whole : *rect;
-    if (w->needs_paint) {
-        w->update = RECT{std::min(w->update.left, area.left), std::min(w->update.top, area.top),
-                         std::max(w->update.right, area.right),
-                         std::max(w->update.bottom, area.bottom)};
-    } else {
-        w->update = area;
-    }
-    w->needs_paint = true;
-    w->needs_erase = w->needs_erase || erase != FALSE;
+    invalidate_area(*w, rect == nullptr ? whole : *rect, erase != FALSE);
     s->baton().notify();
 }
 

@@ -126,5 +126,27 @@ TEST(DosTool, FlushResetAndTheReportWorkOnTheDriver) {
     EXPECT_EQ(pc.block32(316), 1u);
 }
 
+// Entry 1 of the size histogram carries the disc tag in its top byte: the
+// report counts only its low 24 bits, and after RESET there is no histogram.
+TEST(DosTool, TheFullReportCountsRequestsWithoutTheDiscTag) {
+    CachePc pc;
+    for (uint32_t i = 0; i < 5; ++i) {
+        pc.read_checked('D', 100 + 10 * i, 1, 1);
+    }
+    pc.read_checked('D', 400, 4, 1);
+    ASSERT_NE(pc.block32(16) >> 24, 0u) << "a disc tag in entry 1";
+    const auto before = testing_support::run_dos(pc.machine(), dostool_main, "OVIMON", {"DEBUG"});
+    EXPECT_NE(before.output.find("Total Requests (6) with # of 2K Blocks (9): AVE=1.50\n"
+                                 "  1:5             4:1           "),
+              std::string::npos)
+        << before.output;
+    ASSERT_EQ(testing_support::run_dos(pc.machine(), dostool_main, "OVIMON", {"RESET"}).exit_code,
+              0);
+    ASSERT_NE(pc.block32(16) >> 24, 0u) << "RESET keeps the tag";
+    const auto after = testing_support::run_dos(pc.machine(), dostool_main, "OVIMON", {"DEBUG"});
+    EXPECT_EQ(after.output.find("Total Requests"), std::string::npos) << after.output;
+    EXPECT_EQ(after.output.find("Transfer Rate"), std::string::npos) << after.output;
+}
+
 }  // namespace
 }  // namespace cachedriver_test

@@ -99,8 +99,7 @@ TEST_F(FmvRoad, OnADosDeviceDriveTheRebootBringsTheDriverUpWithTheMode) {
     EXPECT_EQ(driver_fmv(), kOnValue);
     // The statistics block's FMV byte, 35, is the second byte of the
     // first counter the full report prints.
-    EXPECT_NE(run("run ovimon DEBUG").find(" 8960 EMS Mappings."), std::string::npos)
-        << out_.str();
+    EXPECT_NE(run("run ovimon DEBUG").find(" 8960 EMS Mappings."), std::string::npos) << out_.str();
 
     start_ovimon();
     open_fmv_dialog();
@@ -117,7 +116,8 @@ TEST_F(FmvRoad, OnAWindowsDriverDriveTheModeIsOnAtOnceAndOnlyTheProfileChanges) 
     run("press On");
     EXPECT_EQ(driver_fmv(), kOnValue);
     run("press OK");
-    EXPECT_EQ(run("windows").find("MessageBox"), std::string::npos) << out_.str();
+    // No dialog is left, a message box (a dialog too) no more than the FMV one.
+    EXPECT_EQ(run("windows").find("#32770"), std::string::npos) << out_.str();
     auto after = c_files();
     const std::string profile = after["WINDOWS/OVIRA95.INI"];
     EXPECT_NE(profile.find("FMV=17039395"), std::string::npos) << profile;

@@ -66,6 +66,17 @@ TEXTMETRIC metrics_of(HFONT font) {
     return tm;
 }
 
+// The width of the dialog base unit: the rounded average of the 52 letters.
+int letters_unit(HFONT font) {
+    const HDC dc = GetDC(0);
+    const HGDIOBJ old = SelectObject(dc, font);
+    SIZE size{};
+    GetTextExtentPoint(dc, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz", 52, &size);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    return (size.cx / 26 + 1) / 2;
+}
+
 class ControlMessagesTest : public DialogTest {
   protected:
     // Runs `fn` on the program's task, in whichever dialog is active.
@@ -302,6 +313,7 @@ TEST_F(ControlMessagesTest, DialogSizeAndPlaceFollowTheDialogUnitsOfItsFont) {
         open(c.name);
         TEXTMETRIC tm{};
         TEXTMETRIC system{};
+        int unit = 0;
         RECT client{};
         RECT window{};
         POINT origin{0, 0};
@@ -309,6 +321,7 @@ TEST_F(ControlMessagesTest, DialogSizeAndPlaceFollowTheDialogUnitsOfItsFont) {
         in_active([&](HWND d) {
             const HFONT font = sans_serif(c.points);
             tm = metrics_of(font);
+            unit = letters_unit(font);
             DeleteObject(font);
             system = metrics_of(static_cast<HFONT>(GetStockObject(SYSTEM_FONT)));
             GetClientRect(d, &client);
@@ -316,9 +329,9 @@ TEST_F(ControlMessagesTest, DialogSizeAndPlaceFollowTheDialogUnitsOfItsFont) {
             ClientToScreen(d, &origin);
             ClientToScreen(world().main, &owner);
         });
-        ASSERT_GT(tm.tmAveCharWidth, 0);
+        ASSERT_GT(unit, 0);
         EXPECT_NE(tm.tmHeight, system.tmHeight) << "the dialog's own font, not the system's";
-        EXPECT_EQ(client.right, c.cx * tm.tmAveCharWidth / 4);
+        EXPECT_EQ(client.right, c.cx * unit / 4);
         EXPECT_EQ(client.bottom, c.cy * tm.tmHeight / 8);
         if (c.centred) {
             // On the screen, not on the owner, which sits off the centre.
@@ -326,7 +339,7 @@ TEST_F(ControlMessagesTest, DialogSizeAndPlaceFollowTheDialogUnitsOfItsFont) {
             EXPECT_LE(std::abs(mid.x - session::frame::kScreenWidth / 2), 1);
             EXPECT_LE(std::abs(mid.y - session::frame::kScreenHeight / 2), 1);
         } else {
-            EXPECT_EQ(origin.x, owner.x + c.x * tm.tmAveCharWidth / 4);
+            EXPECT_EQ(origin.x, owner.x + c.x * unit / 4);
             EXPECT_EQ(origin.y, owner.y + c.y * tm.tmHeight / 8);
         }
         ASSERT_TRUE(automation_->press("OK"));

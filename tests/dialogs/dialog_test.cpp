@@ -1,6 +1,7 @@
 // Dialogs from templates: the modal loop, nesting, the keys of the dialog
 // manager and the functions that find and fill controls.
 
+#include "platform/session/window_store.h"
 #include "tests/dialogs/dialog_fixture.h"
 
 namespace dialogs_test {
@@ -161,6 +162,112 @@ TEST_F(DialogTest, PressSaysWhyItCannot) {
     EXPECT_EQ(automation_->text(1500, why).error, "no control 1500");
     EXPECT_TRUE(world().results.empty());
     EXPECT_TRUE(commands_of(501).empty());
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// What a font's dialog base units must be: the rounded average width of the
+// 52 letters across, the font's height down.
+SIZE base_units_by_rule(HFONT font, int& average_char_width) {
+    static constexpr char kLetters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
+    const HDC dc = GetDC(0);
+    const HGDIOBJ old = SelectObject(dc, font);
+    TEXTMETRIC tm{};
+    GetTextMetrics(dc, &tm);
+    SIZE letters{};
+    GetTextExtentPoint(dc, kLetters, 52, &letters);
+    SelectObject(dc, old);
+    ReleaseDC(0, dc);
+    average_char_width = tm.tmAveCharWidth;
+    return SIZE{static_cast<int16_t>((letters.cx / 26 + 1) / 2), tm.tmHeight};
+}
+
+TEST_F(DialogTest, BaseUnitsFollowTheAverageOfTheFiftyTwoLetters) {
+    const struct {
+        const char* dialog;
+        int16_t width;  // of the rule, in the fonts the mapping gives
+        int16_t height;
+    } cases[] = {
+        {"CONTROLS", 6, 12},  // MS Sans Serif 8
+        {"HELV", 6, 12},      // Helv 8, mapped to MS Sans Serif
+        {"PLACED", 9, 17},    // MS Sans Serif 12
+    };
+    for (const auto& c : cases) {
+        open(c.dialog);
+        session::DialogInfo info;
+        ASSERT_TRUE(automation_->active_dialog(info).ok()) << c.dialog;
+        RECT units{0, 0, 4, 8};
+        SIZE rule{};
+        int average = 0;
+        world().run = [&](HWND d) {
+            MapDialogRect(d, &units);
+            rule = base_units_by_rule(static_cast<HFONT>(SendMessage(d, WM_GETFONT, 0, 0)),
+                                      average);
+        };
+        post(info.handle, kRun);
+        world().run = nullptr;
+        EXPECT_EQ(units.right, rule.cx) << c.dialog << " (tmAveCharWidth " << average << ")";
+        EXPECT_EQ(units.bottom, rule.cy) << c.dialog;
+        EXPECT_EQ(units.right, c.width) << c.dialog;
+        EXPECT_EQ(units.bottom, c.height) << c.dialog;
+        TearDown();
+        SetUp();
+    }
+}
+
+}  // namespace
+}  // namespace dialogs_test
+
+namespace dialogs_test {
+namespace {
+
+// A full repaint of a dialog reaches the controls it covers, unless the
+// dialog clips its children; a part of it reaches only the controls under it.
+TEST_F(DialogTest, InvalidatingADialogInvalidatesTheControlsUnderTheArea) {
+    const struct {
+        const char* name;
+        bool clip_children;
+        bool whole;  // else a corner clear of every control
+        bool children_invalid;
+    } cases[] = {
+        {"whole, no clip", false, true, true},
+        {"whole, clip children", true, true, false},
+        {"corner, no clip", false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open("CONTROLS");
+        size_t invalid = 0;
+        size_t children = 0;
+        in_dialog([&](HWND d) {
+            session::Session* s = session::Session::current();
+            UpdateWindow(d);
+            const LONG style = GetWindowLong(d, GWL_STYLE);
+            SetWindowLong(d, GWL_STYLE,
+                          c.clip_children ? style | WS_CLIPCHILDREN : style & ~WS_CLIPCHILDREN);
+            for (HWND child : s->windows().get(d)->children) {
+                ValidateRect(child, nullptr);
+            }
+            RECT client;
+            GetClientRect(d, &client);
+            const RECT corner{static_cast<int16_t>(client.right - 2),
+                              static_cast<int16_t>(client.bottom - 2), client.right,
+                              client.bottom};
+            InvalidateRect(d, c.whole ? nullptr : &corner, TRUE);
+            for (HWND child : s->windows().get(d)->children) {
+                ++children;
+                invalid += s->windows().get(child)->needs_paint ? 1 : 0;
+            }
+        });
+        ASSERT_GT(children, 3u);
+        EXPECT_EQ(invalid, c.children_invalid ? children : 0u);
+        TearDown();
+        SetUp();
+    }
 }
 
 }  // namespace

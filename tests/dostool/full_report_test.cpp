@@ -103,8 +103,20 @@ INSTANTIATE_TEST_SUITE_P(
                      ">32:3           " + kEveryRates + kEveryTable + kEveryAdded + kEveryBurst +
                      kEveryPartial + kEveryFindblock + kEveryAgeing + kEverySecondary},
         FullCase{"RequestsSummingToZeroIn32BitsDropBothHistograms",
-                 with(kEveryLineOn, {{at::kBucket1, 0x80000000},
+                 with(kEveryLineOn, {{at::kBucket1, 0},
                                      {at::kBucket2, 0x80000000},
+                                     {at::kBucket16, 0},
+                                     {at::kBucketOver32, 0x80000000}}),
+                 kEveryHead + kEveryTable + kEveryAdded + kEveryBurst + kEveryPartial +
+                     kEveryFindblock + kEveryAgeing + kEverySecondary},
+        FullCase{"TheDiscTagInEntryOnesTopByteIsNoRequest",
+                 with(kEveryLineOn, {{at::kBucket1, 0x05000000 | 10}}),
+                 kEveryHead + kEveryBuckets + kEveryRates + kEveryTable + kEveryAdded +
+                     kEveryBurst + kEveryPartial + kEveryFindblock + kEveryAgeing +
+                     kEverySecondary},
+        FullCase{"ATagAloneInEntryOneDropsBothHistograms",
+                 with(kEveryLineOn, {{at::kBucket1, 0x05000000},
+                                     {at::kBucket2, 0},
                                      {at::kBucket16, 0},
                                      {at::kBucketOver32, 0}}),
                  kEveryHead + kEveryTable + kEveryAdded + kEveryBurst + kEveryPartial +

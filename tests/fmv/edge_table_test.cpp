@@ -42,8 +42,8 @@ std::vector<Row> rows() {
          "[common] C:\\VIRA10.386 /D:MSCD001\r\n;DEVICE=C:\\VIRA10.386 /D:MSCD001\r\n"},
         {"another drive's line copied", "DEVICE=C:\\VIRA10.386 /D:MSCD002\r\n", "MSCD001", true,
          "DEVICE=C:\\VIRA10.386 /D:MSCD002\r\n"},
-        {"the device of the monitored drive", "DEVICE=C:\\VIRA10.386 /D:CDROM1\r\n", "CDROM1",
-         true, "DEVICE=C:\\VIRA10.386 /D:CDROM1 /T=18 /X=35\r\n"},
+        {"the device of the monitored drive", "DEVICE=C:\\VIRA10.386 /D:CDROM1\r\n", "CDROM1", true,
+         "DEVICE=C:\\VIRA10.386 /D:CDROM1 /T=18 /X=35\r\n"},
         {"names that are not the driver's",
          "DEVICE=C:\\VIRA10.3861 /D:MSCD001\r\nDEVICE=C:\\XVIRA10.386 /D:MSCD001\r\n"
          "DEVICE=C:\\VIRA10.386X /D:MSCD001\r\n",
@@ -51,8 +51,7 @@ std::vector<Row> rows() {
          "DEVICE=C:\\VIRA10.3861 /D:MSCD001\r\nDEVICE=C:\\XVIRA10.386 /D:MSCD001\r\n"
          "DEVICE=C:\\VIRA10.386X /D:MSCD001\r\n"},
         {"\\VIRA10.386 before a blank, =VIRA10.386 at the line's end",
-         "DEVICE=C:\\VIRA10.386 /D:MSCD001\r\nDEVICE /D:MSCD001=VIRA10.386\r\n", "MSCD001",
-         false,
+         "DEVICE=C:\\VIRA10.386 /D:MSCD001\r\nDEVICE /D:MSCD001=VIRA10.386\r\n", "MSCD001", false,
          "DEVICE=C:\\VIRA10.386 /D:MSCD001 /T=0 /X=35\r\n"
          "DEVICE /D:MSCD001=VIRA10.386 /T=0 /X=35\r\n"},
         {"LF alone, last line without an end", "FILES=30\nDEVICE=C:\\VIRA10.386 /D:MSCD001",
@@ -66,8 +65,8 @@ std::vector<Row> rows() {
         {"a line of 1,200 characters keeps its first 999", "REM " + kLong + "\r\nFILES=30\r\n",
          "MSCD001", true, "REM " + kLong.substr(0, 995) + "\r\nFILES=30\r\n"},
         {"a /T met once is not appended again",
-         "DEVICE=C:\\VIRA10.386 /D:MSCD001 /T=5\r\nDEVICE=C:\\VIRA95.386 /D:MSCD001\r\n",
-         "MSCD001", true,
+         "DEVICE=C:\\VIRA10.386 /D:MSCD001 /T=5\r\nDEVICE=C:\\VIRA95.386 /D:MSCD001\r\n", "MSCD001",
+         true,
          "DEVICE=C:\\VIRA10.386 /D:MSCD001 /T=18 /X=35\r\nDEVICE=C:\\VIRA95.386 /D:MSCD001 "
          "/X=35\r\n"},
     };

@@ -18,9 +18,11 @@ namespace fmv_test {
 
 namespace {
 
-const std::string kOld = std::string("FILES=30\r\nREM the cache\r\n") + kDriverLine + "LASTDRIVE=Z\r\n";
-const std::string kNew = "FILES=30\r\nREM the cache\r\n"
-                         "DEVICE=C:\\OVIRA95\\VIRA10.386 /D:MSCD001 /T=18 /X=35\r\nLASTDRIVE=Z\r\n";
+const std::string kOld =
+    std::string("FILES=30\r\nREM the cache\r\n") + kDriverLine + "LASTDRIVE=Z\r\n";
+const std::string kNew =
+    "FILES=30\r\nREM the cache\r\n"
+    "DEVICE=C:\\OVIRA95\\VIRA10.386 /D:MSCD001 /T=18 /X=35\r\nLASTDRIVE=Z\r\n";
 constexpr int16_t kDriveC = 2;
 
 struct Fault {

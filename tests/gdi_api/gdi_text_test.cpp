@@ -270,6 +270,39 @@ TEST_F(TextCanvas, DrawTextCalcRectMeasuresWithoutDrawing) {
     EXPECT_EQ(ink().right, 0);
 }
 
+TEST_F(TextCanvas, DrawTextOfAnEmptyTextIsOneLineAndOfNoCharactersNothing) {
+    const int16_t h = metrics().tmHeight;
+    struct Case {
+        const char* name;
+        const char* text;
+        int16_t count;
+        UINT format;
+        int16_t height;  // DrawText's result
+        RECT after;      // the rectangle it leaves
+    };
+    const RECT r{10, 5, 190, 55};
+    const Case cases[] = {
+        {"empty, -1", "", -1, 0, h, r},
+        {"empty, -1, calcrect", "", -1, DT_CALCRECT, h, {10, 5, 10, static_cast<int16_t>(5 + h)}},
+        {"empty, -1, calcrect wordbreak", "", -1, DT_CALCRECT | DT_WORDBREAK, h,
+         {10, 5, 10, static_cast<int16_t>(5 + h)}},
+        {"count 0", "Hits", 0, 0, 0, r},
+        {"count 0, calcrect", "Hits", 0, DT_CALCRECT, 0, r},
+        {"empty, count 0, calcrect", "", 0, DT_CALCRECT | DT_SINGLELINE, 0, r},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clear();
+        RECT rect = r;
+        EXPECT_EQ(DrawText(dc_, c.text, c.count, &rect, c.format), c.height);
+        EXPECT_EQ(rect.left, c.after.left);
+        EXPECT_EQ(rect.top, c.after.top);
+        EXPECT_EQ(rect.right, c.after.right);
+        EXPECT_EQ(rect.bottom, c.after.bottom);
+        EXPECT_EQ(ink().right, 0) << "nothing drawn";
+    }
+}
+
 TEST_F(TextCanvas, DrawTextClipsToItsRectangleUnlessNoClip) {
     SetBkColor(dc_, RGB(0, 255, 0));
     RECT small{10, 10, 20, 14};

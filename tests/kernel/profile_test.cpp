@@ -179,8 +179,11 @@ TEST_F(ProfileTest, PathsAreDosPathsOfTheTasksCurrentDirectory) {
 }
 
 TEST_F(ProfileTest, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+    // The new text is written whole beside the old before it replaces it,
+    // so a rewrite needs room for all of it: 12 bytes take the first (11)
+    // and, with the old file's 10 given back, not the second (18).
     auto spec = default_layout();
-    spec.free_bytes['C'] = 4;
+    spec.free_bytes['C'] = 12;
     open(spec);
     std::filesystem::create_directories(host("C", "WINDOWS"));
     write_file(host("C", "WINDOWS/A.INI"), "[A]\r\nK=1\r\n");
@@ -234,11 +237,31 @@ TEST_F(ProfileTest, BadArgumentsGiveDefaultsOrFalse) {
         got.push_back(GetPrivateProfileInt("S", "K", 5, "C:\\WINDOWS"));
         got.push_back(WritePrivateProfileString("S", "K", "V", "C:\\WINDOWS"));
     });
-    EXPECT_EQ(got, (std::vector<int>{1, 'd', 0, 0, 0, 4, FALSE, FALSE, FALSE, FALSE, 5, FALSE}));
+    // A null section asks for a list of names, which reads as no number: 0.
+    EXPECT_EQ(got, (std::vector<int>{1, 'd', 0, 0, 0, 0, FALSE, FALSE, FALSE, FALSE, 5, FALSE}));
     EXPECT_EQ(std::string(untouched, 4), "####");
     // Outside a program there is no file to read.
     EXPECT_EQ(GetPrivateProfileInt("Init", "State", 3, "OVIRA95.INI"), 3u);
     EXPECT_EQ(WritePrivateProfileString("Init", "State", "5", "OVIRA95.INI"), FALSE);
+}
+
+TEST_F(ProfileTest, AnEmptyFileNameFailsAndWritesNothing) {
+    ASSERT_FALSE(std::filesystem::exists(host("C", "WINDOWS")));
+    std::vector<int> got;
+    run_program([&] {
+        char buffer[8] = {};
+        got.push_back(WritePrivateProfileString("S", "K", "V", ""));
+        got.push_back(GetPrivateProfileString("S", "K", "d", buffer, 8, ""));
+        got.push_back(buffer[0]);
+        got.push_back(static_cast<int>(GetPrivateProfileInt("S", "K", 5, "")));
+        got.push_back(static_cast<int>(GetPrivateProfileInt(nullptr, nullptr, 70, nullptr)));
+        got.push_back(static_cast<int>(GetPrivateProfileInt("S", nullptr, 70, "OVIRA95.INI")));
+        // Nothing stands in the way of the Windows directory afterwards.
+        got.push_back(WritePrivateProfileString("S", "K", "V", "OVIRA95.INI"));
+    });
+    EXPECT_EQ(got, (std::vector<int>{FALSE, 1, 'd', 5, 0, 0, TRUE}));
+    EXPECT_TRUE(std::filesystem::is_directory(host("C", "WINDOWS")));
+    EXPECT_EQ(read_file(host("C", "WINDOWS/OVIRA95.INI")), "[S]\r\nK=V\r\n");
 }
 
 }  // namespace

@@ -71,7 +71,12 @@ class ChartTest : public MonitorTest {
     }
 };
 
+// No disc in D:, so that not even the first tick's look for a new disc
+// reads anything.
 TEST_F(ChartTest, WithoutActivityEmptyColumnsScrollInUnderTheLegend) {
+    MonitorSetup setup;
+    setup.discs = {{'D', 0}};
+    boot(setup);
     start();
     for (int i = 0; i < 4; ++i) {
         tick();
@@ -107,7 +112,9 @@ struct Interval {
 class ColumnTest : public ChartTest, public ::testing::WithParamInterface<Interval> {};
 
 // One warm-up miss in the interval before, so that hits can be read; the
-// interval under test is then the busiest and sets the scale.
+// interval under test is then the busiest and sets the scale. Ovimon's own
+// looks for a new disc read D:'s sector 16, which the driver holds since it
+// saw the disc: a hit at creation and one at the first tick.
 TEST_P(ColumnTest, HitsStandGreenUnderTheRedMisses) {
     const Interval& c = GetParam();
     start();
@@ -118,8 +125,8 @@ TEST_P(ColumnTest, HitsStandGreenUnderTheRedMisses) {
     tick();
     const int accesses = c.hits + c.misses;
     EXPECT_EQ(column(0), expected_column(c.hits, accesses, accesses));
-    EXPECT_EQ(column(1), expected_column(0, 1, accesses)) << "the warm-up miss, redrawn";
-    EXPECT_EQ(column(2), empty_column());
+    EXPECT_EQ(column(1), expected_column(1, 2, accesses)) << "the warm-up miss, redrawn";
+    EXPECT_EQ(column(2), expected_column(1, 1, accesses)) << "the look at creation";
 }
 
 INSTANTIATE_TEST_SUITE_P(Columns, ColumnTest,
@@ -128,10 +135,11 @@ INSTANTIATE_TEST_SUITE_P(Columns, ColumnTest,
                                            Interval{"many", 17, 23}),
                          [](const auto& param_info) { return std::string(param_info.param.name); });
 
+// Two of the hits are Ovimon's first two looks at D:'s sector 16.
 TEST_F(ChartTest, SevenHitsOfNineShowAs77PerCentTruncated) {
     start();
     misses(2);
-    hits(7);
+    hits(5);
     tick();
     EXPECT_EQ(percentage(), percentage_text("Hits: 77%"));
     EXPECT_NE(percentage(), percentage_text("Hits: 78%"));
@@ -149,6 +157,7 @@ class ResizeTest : public ChartTest, public ::testing::WithParamInterface<AfterR
 // before stay blank; any other busiest interval redraws them.
 TEST_P(ResizeTest, TheOldColumnsComeBackOnlyWithANewScale) {
     start();
+    tick();  // the looks for a new disc, one access each, lie before
     for (int i = 0; i < 3; ++i) {
         misses(10);
         tick();
@@ -181,8 +190,33 @@ TEST_P(ResizeTest, TheOldColumnsComeBackOnlyWithANewScale) {
 INSTANTIATE_TEST_SUITE_P(Accesses, ResizeTest,
                          ::testing::Values(AfterResize{20, false}, AfterResize{10, true}));
 
+// Restored from maximised after more ticks than the normal chart holds, the
+// chart keeps only the newest intervals it has columns for: a new scale
+// redraws every one of them from the history, and none from beyond it.
+TEST_F(ChartTest, ARestoreAfterALongMaximisedRunKeepsTheNewestColumns) {
+    start();
+    const int normal_width = chart_rect().right - chart_rect().left;
+    const int normal_columns = normal_width / 3;
+    click_frame_button(session::HitArea::maximize);
+    const int ticks = normal_columns + 20;
+    for (int i = 0; i < ticks; ++i) {
+        misses(i < 20 ? 4 : 2);  // the busiest intervals fall out of the normal chart
+        tick();
+    }
+    click_frame_button(session::HitArea::maximize);  // now the restore button
+    ASSERT_EQ(chart_rect().right - chart_rect().left, normal_width);
+    misses(1);
+    tick();  // the busiest interval is now 2: every column is drawn again
+    EXPECT_EQ(column(0), expected_column(0, 1, 2));
+    // The valid samples are the columns' count: one interval fewer.
+    for (int i = 1; i < normal_columns - 1; ++i) {
+        EXPECT_EQ(column(i), expected_column(0, 2, 2)) << "column " << i;
+    }
+}
+
 // The tick comes 7.5 s after the last: two periods, each with half of the
-// 11 misses; the remaining one comes with the next tick.
+// 11 misses; the remaining one comes with the next tick. Before them lies
+// the first tick's look for a new disc, a hit of D:'s sector 16.
 TEST_F(ChartTest, ALateTickAgesTheHistoryByEveryPeriod) {
     start();
     tick();
@@ -190,18 +224,19 @@ TEST_F(ChartTest, ALateTickAgesTheHistoryByEveryPeriod) {
     stall(6000);
     EXPECT_EQ(column(0), expected_column(0, 5, 5));
     EXPECT_EQ(column(1), expected_column(0, 5, 5));
-    EXPECT_EQ(column(2), empty_column());
+    EXPECT_EQ(column(2), expected_column(1, 1, 5));
     tick();
     EXPECT_EQ(column(0), expected_column(0, 1, 5)) << "the remainder";
     EXPECT_EQ(column(1), expected_column(0, 5, 5));
     EXPECT_EQ(column(2), expected_column(0, 5, 5));
-    EXPECT_EQ(column(3), empty_column());
+    EXPECT_EQ(column(3), expected_column(1, 1, 5));
 }
 
 // More than a day without a tick: the whole history is older than the
 // chart, so no column from before it comes back, and counting goes on.
 TEST_F(ChartTest, AGapOfMoreThanADayAgesEverythingOut) {
     start();
+    tick();  // the looks for a new disc, two hits of D:'s sector 16
     misses(5);
     tick();
     misses(4);
@@ -219,12 +254,14 @@ TEST_F(ChartTest, AGapOfMoreThanADayAgesEverythingOut) {
     misses(1);
     tick();
     EXPECT_EQ(column(0), expected_column(3, 4, 12));
-    EXPECT_EQ(percentage(), percentage_text("Hits: 12%"));  // 3 of 25
+    EXPECT_EQ(percentage(), percentage_text("Hits: 18%"));  // 5 of 27
 }
 
+// Ovimon's first two looks for a new disc read D:'s sector 16, a hit at
+// creation and one at the first tick.
 TEST_F(ChartTest, AfterACounterResetThePercentageFollowsTheNewCounts) {
     misses(2);
-    hits(7);
+    hits(6);
     start();
     EXPECT_EQ(percentage(), percentage_text("Hits: 77%"));
     {
@@ -232,7 +269,6 @@ TEST_F(ChartTest, AfterACounterResetThePercentageFollowsTheNewCounts) {
         const auto reset = testing_support::run_dos(*machine_, dostool_main, "ovimon", {"RESET"});
         EXPECT_EQ(reset.exit_code, 0) << reset.output;
     }
-    hits(1);
     misses(1);
     tick();
     EXPECT_EQ(percentage(), percentage_text("Hits: 50%"));
@@ -268,7 +304,8 @@ TEST_F(ChartTest, AMinimisedWindowChartsNothingAndStartsAgainWhenRestored) {
     tick();
     EXPECT_EQ(column(0), expected_column(3, 3, 20)) << "only what came after the restore";
     EXPECT_EQ(client(chart_rect()).count(kRed), 0);
-    EXPECT_EQ(percentage(), percentage_text("Hits: 8%"));  // 3 of 37
+    // 5 of 39, with the two looks at D:'s sector 16 for a new disc.
+    EXPECT_EQ(percentage(), percentage_text("Hits: 12%"));
 }
 
 struct BigCounts {

@@ -264,11 +264,12 @@ TEST_F(FmvDialogTest, ThePicturesAreDrawnIntoTheirPlacesAndCutByThem) {
     start();
     open_dialog();
     const gdi::Surface frame = automation_->frame();
-    for (const auto& [id, file] : {std::pair{int16_t{1402}, "fmv1.bmp"}, {int16_t{1403}, "fmv2.bmp"}}) {
+    for (const auto& [id, file] :
+         {std::pair{int16_t{1402}, "fmv1.bmp"}, {int16_t{1403}, "fmv2.bmp"}}) {
         SCOPED_TRACE(file);
         std::string error;
-        const auto bitmap =
-            gdi::read_bmp(std::filesystem::path(ARTWORK_DIR) / file, gdi::MonoDib::to_colour, error);
+        const auto bitmap = gdi::read_bmp(std::filesystem::path(ARTWORK_DIR) / file,
+                                          gdi::MonoDib::to_colour, error);
         ASSERT_TRUE(bitmap) << error;
         session::ControlInfo place;
         ASSERT_TRUE(automation_->control(id, place).ok());

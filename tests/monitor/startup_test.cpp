@@ -109,9 +109,12 @@ TEST_F(MonitorTest, DosDeviceDriveIsMonitoredWithoutAWindowsDriver) {
     setup.file_name = "cvira10.QVX";
     boot(setup);
     misses(1, 'D');
-    hits(3, 'D');
+    hits(1, 'D');
     start();
     ASSERT_TRUE(main_window());
+    // Two of the three hits are Ovimon's own: looking for a disc that came
+    // (the automatic Seeklogs), it reads D:'s sector 16, and on the DOS
+    // device's path the signature of the disc's tag is read from it too.
     const RECT r = percentage_rect();
     EXPECT_EQ(client(r), legend_text("Hits: 75%", r.right - r.left, r.bottom - r.top));
 }
@@ -119,8 +122,10 @@ TEST_F(MonitorTest, DosDeviceDriveIsMonitoredWithoutAWindowsDriver) {
 // The counts at start are 7 hits of 9; the percentage shows before the
 // timer's first tick, so the first sample came at creation.
 TEST_F(MonitorTest, FirstSampleIsTakenBeforeTheWindowShows) {
+    // The seventh hit is the first tick's: looking for a disc that came
+    // (the automatic Seeklogs), it reads D:'s sector 16.
     misses(2);
-    hits(7);
+    hits(6);
     {
         session::BatonGuard guard(session_->baton());
         ASSERT_GE(session_->start("ovimon", SW_SHOWNORMAL, machine_->shell()), 32u);

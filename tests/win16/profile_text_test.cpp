@@ -144,6 +144,29 @@ TEST(ProfileText, LfOnlyAndUnterminatedFilesReadAlike) {
     EXPECT_EQ(profile_key_names(lf, "init"), (std::vector<std::string>{"State", "FMV"}));
 }
 
+TEST(ProfileText, CrOnlyLinesReadAsCrLfLines) {
+    const struct {
+        const char* name;
+        std::string_view text;
+    } cases[] = {
+        {"CR LF", "[Init]\r\nState=Legacy\r\nFMV=0\r\n[B]\r\nk=v\r\n"},
+        {"CR alone", "[Init]\rState=Legacy\rFMV=0\r[B]\rk=v\r"},
+        {"CR alone, no last ending", "[Init]\rState=Legacy\rFMV=0\r[B]\rk=v"},
+        {"mixed", "[Init]\rState=Legacy\r\nFMV=0\n[B]\rk=v\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(find_profile_value(c.text, "Init", "State"), "Legacy");
+        EXPECT_EQ(find_profile_value(c.text, "Init", "FMV"), "0");
+        EXPECT_EQ(find_profile_value(c.text, "B", "k"), "v");
+        EXPECT_EQ(profile_key_names(c.text, "init"), (std::vector<std::string>{"State", "FMV"}));
+        EXPECT_EQ(profile_section_names(c.text), (std::vector<std::string>{"Init", "B"}));
+    }
+    // A write changes the one line and keeps the others' endings.
+    EXPECT_EQ(write_profile_string("[Init]\rState=Legacy\rFMV=0\r", "Init", "State", "2"),
+              "[Init]\rState=2\r\nFMV=0\r");
+}
+
 TEST(ProfileText, HeaderWithoutClosingBracketNamesTheRestOfTheLine) {
     EXPECT_EQ(find_profile_value("[Init \r\nk=v\r\n", "init", "k"), "v");
     EXPECT_EQ(profile_section_names("[Init\r\n[]\r\n[ ]\r\n"), (std::vector<std::string>{"Init"}));
