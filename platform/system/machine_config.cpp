@@ -60,6 +60,8 @@ bool apply_drive_key(DriveConfig& drive, const std::string& key, std::string_vie
             static_cast<uint32_t>(nth);
     } else if (key == "speed") {
         drive.speed = std::string(value);
+    } else if (key == "fault") {
+        drive.fault = std::string(value);
     } else {
         problem = "unknown drive key '" + key + "'";
         return false;
@@ -158,6 +160,9 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             out << "type = cdrom\ndisc = " << relative << "\n";
             if (!drive.speed.empty()) {
                 out << "speed = " << drive.speed << "\n";
+            }
+            if (!drive.fault.empty()) {
+                out << "fault = " << drive.fault << "\n";
             }
         }
     }
