@@ -28,7 +28,10 @@ constexpr const char* kUsage =
     "       --stay             after the end of standard input that is not a terminal, run\n"
     "                          on until Ctrl-C or SIGTERM; the machine then shuts down cleanly\n"
     "       --help             this text and the console's commands\n"
-    "In script and -c mode the exit code is that of the last program run, or 0.\n";
+    "In script and -c mode the exit code is that of the last program run, or 0.\n"
+    "A fixed drive's section of machine.ini may set faults for tests: fail_open, fail_read,\n"
+    "fail_write, fail_rename, fail_delete = N (the N-th such call fails) and full_after =\n"
+    "BYTES (the drive fills up); the console's fault command sets them while it runs.\n";
 
 bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& options) {
     bool screen_given = false;
