@@ -2,6 +2,7 @@
 
 #include <iostream>
 
+#include "pc/hit_rate.h"
 #include "platform/system/text.h"
 
 namespace pc {
@@ -13,7 +14,7 @@ const std::vector<Command>& commands() {
         std::vector<Command> list;
         for (auto group :
              {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-              dialog_commands(), menu_commands(), app_commands()}) {
+              dialog_commands(), menu_commands(), app_commands(), stats_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -36,6 +37,9 @@ WindowsSide& Console::start_windows(bool show) {
         windows_ = std::make_unique<WindowsSide>(machine_, show, note);
         if (windows_setup_) {
             windows_setup_(windows_->session());
+        }
+        if (windows_started_) {
+            windows_started_(*windows_);
         }
         if (!note.empty()) {
             out_ << note << "\n";
@@ -67,6 +71,10 @@ void Console::finish_windows_requests() {
             after_reboot_();
         }
     }
+}
+
+void Console::sample_stats() {
+    stats_.sample(machine_.clock().now_ms(), read_cache_figures(machine_));
 }
 
 std::string Console::help_text() {
@@ -104,6 +112,7 @@ bool Console::execute(std::string_view line) {
                 last_failed_ = true;
             }
             finish_windows_requests();
+            sample_stats();
             if (after_command_) {
                 after_command_();
             }
