@@ -9,6 +9,9 @@ namespace pc {
 
 namespace {
 
+// How long the tasks of a session that a reboot ends have to quit.
+constexpr uint32_t kEndGraceMs = 2000;
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
@@ -84,14 +87,34 @@ void Console::finish_windows_requests() {
     stop_windows();
     out_ << "The Windows session has ended.\n";
     if (request == session::EndRequest::reboot) {
-        machine_.boot();
-        for (const auto& message : machine_.boot_messages()) {
-            out_ << message << "\n";
-        }
-        if (after_reboot_) {
-            after_reboot_();
-        }
+        boot_again();
     }
+}
+
+void Console::boot_again() {
+    machine_.boot();
+    for (const auto& message : machine_.boot_messages()) {
+        out_ << message << "\n";
+    }
+    if (after_reboot_) {
+        after_reboot_();
+    }
+}
+
+void Console::reboot() {
+    if (!windows_) {
+        boot_again();
+        return;
+    }
+    // Every task is told to quit, as ExitWindows tells them, and has a
+    // moment to do so before the session goes.
+    session::Session& session = windows_->session();
+    {
+        session::BatonGuard guard(session.baton());
+        session.request_end(session::EndRequest::reboot);
+    }
+    session.run(kEndGraceMs, [&] { return session.running_tasks() == 0; });
+    finish_windows_requests();
 }
 
 std::string Console::help_text() {

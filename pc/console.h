@@ -55,6 +55,9 @@ class Console {
     void check_windows() { finish_windows_requests(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
+    // The console's "reboot": a running Windows session ends first, as
+    // ExitWindows ends it, and the machine boots again.
+    void reboot();
     // Runs after the machine booted again at the session's request, so that
     // what the launcher started at its start comes back (make run's job).
     void set_after_reboot(std::function<void()> hook) { after_reboot_ = std::move(hook); }
@@ -74,6 +77,7 @@ class Console {
     // After each command: a session that asked to end (ExitWindows) ends,
     // and the machine reboots when it asked for that.
     void finish_windows_requests();
+    void boot_again();
 };
 
 // A command's arguments after its name.
