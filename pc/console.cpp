@@ -133,8 +133,16 @@ std::string Console::prompt() {
            shell.directory[shell.current_drive] + ">";
 }
 
+int Console::failure_status() const {
+    if (ran_program_ && last_exit_code_ != 0) {
+        return last_exit_code_;
+    }
+    return last_failed_ ? 1 : 0;
+}
+
 bool Console::execute(std::string_view line) {
     last_failed_ = false;
+    ran_program_ = false;
     const auto hash = line.find('#');
     const auto words = pcsys::split_words(line.substr(0, hash));
     if (words.empty()) {

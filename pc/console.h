@@ -29,6 +29,9 @@ class Console {
     [[nodiscard]] int last_exit_code() const { return last_exit_code_; }
     // Whether the last command failed.
     [[nodiscard]] bool last_failed() const { return last_failed_; }
+    // How the last command failed as an exit status: 0 when it did not,
+    // the exit code of a program it ran that ended with one, else 1.
+    [[nodiscard]] int failure_status() const;
 
     // One line a command, for --help and "help".
     [[nodiscard]] static std::string help_text();
@@ -36,7 +39,10 @@ class Console {
     pcsys::Machine& machine() { return machine_; }
     const pcsys::ProgramTable& programs() const { return programs_; }
     std::ostream& out() { return out_; }
-    void set_exit_code(int code) { last_exit_code_ = code; }
+    void set_exit_code(int code) {
+        last_exit_code_ = code;
+        ran_program_ = true;
+    }
     [[nodiscard]] std::string prompt();
 
     // The Windows session, once "win" started it.
@@ -68,6 +74,7 @@ class Console {
     std::ostream& out_;
     int last_exit_code_ = 0;
     bool last_failed_ = false;
+    bool ran_program_ = false;  // by the last command
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
