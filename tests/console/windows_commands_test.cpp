@@ -107,6 +107,29 @@ TEST_F(WindowsCommands, RebootEndsTheWindowsSessionAsExitWindowsDoes) {
     EXPECT_EQ(run("windows"), "") << "nothing of the old session is left";
 }
 
+TEST_F(WindowsCommands, KeyTakesKeyNamesAndSingleLettersOnly) {
+    run("win");
+    const std::string unknown = " (keys: ENTER, ESCAPE, TAB, SPACE, F1 to F12, LEFT, A, 1 ..., "
+                                "with SHIFT+, CTRL+, ALT+; type TEXT types text)\n";
+    const struct {
+        const char* line;
+        std::string said;
+    } cases[] = {
+        {"key FOO", "error: unknown key FOO" + unknown},
+        {"key F99", "error: unknown key F99" + unknown},
+        {"key +", "error: unknown key +" + unknown},
+        {"key ALT+", "error: unknown key ALT+" + unknown},
+        {"key ENTER nosuch", "error: unknown key nosuch" + unknown},
+        {"key ENTER", ""},
+        {"key escape", ""},
+        {"key SHIFT+TAB ALT+F F1", ""},
+        {"key y 7", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.line), c.said) << c.line;
+    }
+}
+
 TEST_F(WindowsCommands, RunStartsAWindowsProgramThatTheCommandsSeeAndClose) {
     run("win");
     EXPECT_EQ(run("run note"), "");
