@@ -102,9 +102,9 @@ TEST_F(ScriptOptions, StopOnErrorEndsAtTheFirstFailingCommandWithItsStatus) {
                 EXPECT_EQ(said.find("ovirapc: stopped at"), std::string::npos) << said;
                 EXPECT_NE(said.find("E:  CD-ROM"), std::string::npos) << said;
             } else {
-                EXPECT_NE(said.find(std::string("ovirapc: stopped at ") +
-                                    (script ? "" : "-c command ")),
-                          std::string::npos)
+                EXPECT_NE(
+                    said.find(std::string("ovirapc: stopped at ") + (script ? "" : "-c command ")),
+                    std::string::npos)
                     << said;
                 EXPECT_NE(said.find(c.stopped_at), std::string::npos) << said;
                 EXPECT_EQ(said.find("E:  CD-ROM"), std::string::npos)
