@@ -1,8 +1,8 @@
 #include "pc/console.h"
 
-#include <charconv>
 #include <iostream>
 
+#include "pc/hit_rate.h"
 #include "platform/system/text.h"
 
 namespace pc {
@@ -17,7 +17,7 @@ const std::vector<Command>& commands() {
         std::vector<Command> list;
         for (auto group :
              {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-              dialog_commands(), menu_commands(), app_commands()}) {
+              dialog_commands(), menu_commands(), app_commands(), stats_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -26,30 +26,6 @@ const std::vector<Command>& commands() {
 }
 
 }  // namespace
-
-std::optional<uint8_t> parse_drive(std::string_view text) {
-    if (text.size() == 2 && text[1] == ':') {
-        text.remove_suffix(1);
-    }
-    if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) {
-        return std::nullopt;
-    }
-    return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(text[0])) - 'A');
-}
-
-std::optional<uint32_t> parse_number(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 Console::Console(pcsys::Machine& machine, const pcsys::ProgramTable& programs, std::ostream& out)
     : machine_(machine), programs_(programs), out_(out) {}
@@ -64,6 +40,9 @@ WindowsSide& Console::start_windows(bool show) {
         windows_ = std::make_unique<WindowsSide>(machine_, show, note);
         if (windows_setup_) {
             windows_setup_(windows_->session());
+        }
+        if (windows_started_) {
+            windows_started_(*windows_);
         }
         if (!note.empty()) {
             out_ << note << "\n";
@@ -117,6 +96,10 @@ void Console::reboot() {
     finish_windows_requests();
 }
 
+void Console::sample_stats() {
+    stats_.sample(machine_.clock().now_ms(), read_cache_figures(machine_));
+}
+
 std::string Console::help_text() {
     std::string text = "Commands (one a line; '#' starts a comment):\n";
     for (const Command& command : commands()) {
@@ -160,6 +143,7 @@ bool Console::execute(std::string_view line) {
                 last_failed_ = true;
             }
             finish_windows_requests();
+            sample_stats();
             if (after_command_) {
                 after_command_();
             }

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/command_words.h"
+#include "pc/stats_series.h"
 #include "pc/windows_side.h"
 #include "platform/system/machine.h"
 #include "platform/system/programs.h"
@@ -64,6 +66,14 @@ class Console {
     // The console's "reboot": a running Windows session ends first, as
     // ExitWindows ends it, and the machine boots again.
     void reboot();
+    // Runs whenever the Windows session has started (the web view's display).
+    void set_windows_started(std::function<void(WindowsSide&)> hook) {
+        windows_started_ = std::move(hook);
+    }
+
+    // The time series of the cache's figures; sampled after every command.
+    [[nodiscard]] StatsSeries& stats() { return stats_; }
+    void sample_stats();
     // Runs after the machine booted again at the session's request, so that
     // what the launcher started at its start comes back (make run's job).
     void set_after_reboot(std::function<void()> hook) { after_reboot_ = std::move(hook); }
@@ -78,6 +88,8 @@ class Console {
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
+    std::function<void(WindowsSide&)> windows_started_;
+    StatsSeries stats_;
     std::function<void()> after_reboot_;
     std::unique_ptr<WindowsSide> windows_;
 
@@ -110,12 +122,9 @@ struct Command {
 [[nodiscard]] std::vector<Command> dialog_commands();
 [[nodiscard]] std::vector<Command> menu_commands();
 [[nodiscard]] std::vector<Command> app_commands();
+[[nodiscard]] std::vector<Command> stats_commands();
 // "type" once Windows runs: text typed on the keyboard.
 std::optional<CommandError> type_keys(Console& console, const Args& args);
 
-// Parses "D:" or "d" into a drive number.
-[[nodiscard]] std::optional<uint8_t> parse_drive(std::string_view text);
-// Parses a decimal or 0x-prefixed number.
-[[nodiscard]] std::optional<uint32_t> parse_number(std::string_view text);
 
 }  // namespace pc

@@ -27,6 +27,9 @@ struct LaunchOptions {
     bool stay_after_commands = false;
     // -c and --script end at the first command that fails.
     bool stop_on_failure = false;
+    // The web view: where it listens ("HOST:PORT"), empty for none. "auto"
+    // is make run's: the loopback address, the first free port from 8420.
+    std::string web;
 };
 
 // The process's exit code.
