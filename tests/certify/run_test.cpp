@@ -18,7 +18,9 @@ namespace {
 
 constexpr int kFullBarColumns = 378;  // inside the frame and the outline
 
-uint32_t verdict(const std::array<uint32_t, 4>& f) { return f[0] ^ f[1] ^ f[3]; }
+uint32_t verdict(const std::array<uint32_t, 4>& f) {
+    return f[0] ^ f[1] ^ f[3];
+}
 
 class RunTest : public CertifyTest {
   protected:
@@ -160,8 +162,8 @@ TEST_F(RunTest, ScratchFileOnAFullishDriveIsRewoundAtItsLimit) {
     ASSERT_EQ(::statvfs(c_drive().c_str(), &host), 0);
     const dos::FreeSpace space =
         dos::cluster_figures(uint64_t{host.f_blocks} * host.f_frsize, 1'000'000);
-    const int64_t free = int64_t{space.available_clusters} * space.sectors_per_cluster *
-                         space.bytes_per_sector;
+    const int64_t free =
+        int64_t{space.available_clusters} * space.sectors_per_cluster * space.bytes_per_sector;
     const int64_t limit = free / 2048 - 30;  // 458 with exact figures
     const auto turns = watch_run();
     uint64_t largest = 0;
@@ -203,9 +205,8 @@ TEST_P(FaultyDriveTest, FailsWithItsDiagnosisAndAFailedRecord) {
     choose_certify();
     // A run reads blocks at random and may miss the faulty one; the next
     // run, seeded anew, reads others.
-    for (int run = 1; c.diagnosis != nullptr && run < 8 &&
-                      dialog_caption() == "Certification Passed!";
-         ++run) {
+    for (int run = 1;
+         c.diagnosis != nullptr && run < 8 && dialog_caption() == "Certification Passed!"; ++run) {
         press("Ok");
         choose_certify();
     }
