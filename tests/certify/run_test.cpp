@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "driverlink/driverlink.h"
+#include "platform/cachedriver/cache_driver.h"
 #include "platform/dos/free_space.h"
 #include "platform/gdi/png.h"
 #include "platform/session/compositor.h"
@@ -138,6 +140,30 @@ TEST_F(RunTest, ProgressWindowFillsItsBarFromEmptyToFullWithoutASystemMenu) {
             << error;
     }
     EXPECT_EQ(dialog_caption(), "Certification Passed!");
+}
+
+// The cache driver's status word: non-zero while its open state is on.
+uint32_t status_word() {
+    driverlink::reset_inventory();
+    driverlink::detect();
+    driverlink::refresh_statistics(1);
+    return driverlink::statistics.status_word;
+}
+
+TEST_F(RunTest, CacheIsInItsOpenStateOnlyWhileTheRunReads) {
+    boot_and_start();
+    uint32_t during = 0;
+    uint32_t after = 1;
+    probe([&] { after = status_word(); });
+    ASSERT_EQ(after, 0u) << "closed before the run";
+    (void)watch_run([&](const Turn&) {
+        if (during == 0) {
+            during = status_word();
+        }
+    });
+    probe([&] { after = status_word(); });
+    EXPECT_NE(during, 0u) << "the drive itself is read, not the cache";
+    EXPECT_EQ(after, 0u) << "closed again at the end";
 }
 
 TEST_F(RunTest, ScratchFileTakesEveryBlockReadWhenThereIsRoom) {
@@ -281,6 +307,12 @@ TEST_F(RunTest, QuitRequestEndsTheRunCleanlyAndEndsOvimon) {
     EXPECT_EQ(dialog_caption(), "");
     EXPECT_FALSE(cd_status()) << "an interrupted run writes no record";
     EXPECT_TRUE(scratch_files_left().empty());
+    // Windows has ended: the driver itself is asked.
+    session::BatonGuard guard(session_->baton());
+    std::lock_guard lock(machine_->lock());
+    cachedriver::Cache* cache = cachedriver::find_cache(machine_->chain());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->status_reply().status, 0u) << "the open state is off again";
 }
 
 }  // namespace
