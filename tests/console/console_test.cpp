@@ -1,5 +1,7 @@
 #include "pc/console.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -103,6 +105,29 @@ TEST_F(ConsoleTest, EjectAndInsertChangeWhatReadsSee) {
     run("insert D: " + (dir_.path() / "demo.iso").string());
     EXPECT_FALSE(console_->last_failed());
     EXPECT_EQ(run("read D: \\DATA\\BIG.DAT").rfind("read D:\\DATA\\BIG.DAT: 20000 bytes", 0), 0u);
+}
+
+TEST_F(ConsoleTest, AFifoOrAFolderIsNoDiscForInsertNorForMachineIni) {
+    const auto fifo = dir_.path() / "f.iso";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string tail = "; a disc image is a regular file or a block device)\n";
+    EXPECT_EQ(run("insert D: " + fifo.string()),
+              "error: " + fifo.string() + ": not a disc image (a FIFO" + tail);
+    EXPECT_EQ(run("insert D: " + dir_.path().string()),
+              "error: " + dir_.path().string() + ": not a disc image (a folder" + tail);
+    // The disc in the drive stays.
+    EXPECT_EQ(run("type D:\\README.TXT"), "hello from the disc\r\n");
+
+    testing_support::MachineSpec spec;
+    spec.cdroms = {{'D', fifo}};
+    testing_support::write_machine(dir_.path() / "fifo-m", spec);
+    std::string error;
+    pcsys::MachineOptions options;
+    options.virtual_clock = true;
+    EXPECT_EQ(pcsys::Machine::open(dir_.path() / "fifo-m", options, error), nullptr);
+    EXPECT_NE(error.find("f.iso: not a disc image (a FIFO" + tail.substr(0, tail.size() - 1)),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(ConsoleTest, DirListsFilesAndTheVolumeLabel) {
