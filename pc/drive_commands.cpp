@@ -134,6 +134,9 @@ Result drives(Console& console, const Args&) {
                     out << " (set)";
                 }
             }
+            if (drive.faults.any()) {
+                out << "  faults: " << drive.faults.describe();
+            }
             out << "\n";
         } else if (drive.kind == dos::Drive::Kind::cdrom) {
             out << drive_name(static_cast<uint8_t>(d)) << "  CD-ROM  ";

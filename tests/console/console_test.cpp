@@ -190,7 +190,11 @@ TEST(ConsoleFaults, SetInMachineIniAndFromTheConsole) {
     EXPECT_EQ(run("type C:\\NOTE.TXT"), "error: C:\\NOTE.TXT: read fault\n");
     EXPECT_EQ(run("fault C: write 4 error 39"), "C: faults: write 4 (error 39)\n");
     EXPECT_EQ(run("fault C: full 100"), "C: faults: write 4 (error 39), full after 100 bytes\n");
+    EXPECT_NE(run("drives").find("faults: write 4 (error 39), full after 100 bytes\n"),
+              std::string::npos)
+        << out.str();
     EXPECT_EQ(run("fault C: off"), "C: faults: none\n");
+    EXPECT_EQ(run("drives").find("faults"), std::string::npos) << out.str();
     const std::pair<const char*, const char*> errors[] = {
         {"fault", "error: usage: fault C: "},
         {"fault D: read 1", "error: D: is not a fixed drive\n"},
