@@ -7,7 +7,7 @@ void LiveView::tick() {
     WindowsSide* side = console_.windows();
     if (screen_ && side != nullptr && !side->shown()) {
         std::string error;
-        if (screen_->refresh(side->automation(), now, error)) {
+        if (screen_->refresh(side->session(), side->automation(), now, error)) {
             screen_error_.clear();
         } else if (!error.empty() && error != screen_error_) {
             screen_error_ = error;

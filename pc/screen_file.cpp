@@ -1,16 +1,18 @@
 #include "pc/screen_file.h"
 
+#include <algorithm>
 #include <system_error>
 
 #include "platform/gdi/png.h"
 
 namespace pc {
 
-session::Outcome write_screen_atomically(session::Automation& automation,
-                                         const std::filesystem::path& path) {
+namespace {
+
+session::Outcome write_surface_atomically(const gdi::Surface& shot,
+                                          const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    const gdi::Surface shot = automation.frame();
     std::string error;
     if (!gdi::write_png(shot, temporary, error)) {
         return {"cannot write " + temporary.string() + ": " + error};
@@ -25,17 +27,38 @@ session::Outcome write_screen_atomically(session::Automation& automation,
     return {};
 }
 
-bool ScreenFile::refresh(session::Automation& automation, uint32_t now_ms, std::string& error) {
+}  // namespace
+
+session::Outcome write_screen_atomically(session::Automation& automation,
+                                         const std::filesystem::path& path) {
+    return write_surface_atomically(automation.frame(), path);
+}
+
+bool ScreenFile::refresh(const session::Session& session, session::Automation& automation,
+                         uint32_t now_ms, std::string& error) {
     if (written_ms_ && now_ms - *written_ms_ < period_ms_) {
+        return false;
+    }
+    // Taken before composing: a drawing meanwhile shows in the next one.
+    const uint64_t generation = session.screen_generation();
+    if (written_generation_ == generation) {
         return false;
     }
     // A failure waits a period too: a full disk is not tried at every tick.
     written_ms_ = now_ms;
-    const session::Outcome outcome = write_screen_atomically(automation, path_);
+    const gdi::Surface shot = automation.frame();
+    // Drawn again the same (a clock's second hand that has not moved).
+    if (written_generation_ && std::ranges::equal(shot.pixels(), written_pixels_)) {
+        written_generation_ = generation;
+        return false;
+    }
+    const session::Outcome outcome = write_surface_atomically(shot, path_);
     if (!outcome.ok()) {
         error = outcome.error;
         return false;
     }
+    written_generation_ = generation;
+    written_pixels_.assign(shot.pixels().begin(), shot.pixels().end());
     return true;
 }
 

@@ -12,6 +12,11 @@ namespace display {
 bool show_round(session::Session& session, session::Compositor& compositor, Display& display) {
     std::vector<session::InputEvent> events;
     display.poll(events);
+    // At rest: no input, nothing drawn since the last frame. The baton is
+    // left to the session's tasks.
+    if (events.empty() && compositor.current()) {
+        return false;
+    }
     bool changed = false;
     {
         session::BatonGuard guard(session.baton());

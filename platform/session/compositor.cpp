@@ -34,6 +34,10 @@ Compositor::Compositor(Session& session)
                sys_color(SysColor::desktop)),
       frame_(desktop_) {}
 
+bool Compositor::current() const {
+    return composed_generation_ == session_.screen_generation();
+}
+
 bool Compositor::update() {
     const uint64_t generation = session_.screen_generation();
     if (composed_generation_ == generation) {

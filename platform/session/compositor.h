@@ -24,6 +24,9 @@ class Compositor {
     // Composes again if anything on the screen changed since the last time;
     // returns whether it did. Call with the baton.
     bool update();
+    // Whether the frame shows the screen as it is now; asked without the
+    // baton, so that a display at rest need not take it.
+    [[nodiscard]] bool current() const;
     // Composes now. Call with the baton.
     void compose();
     [[nodiscard]] const gdi::Surface& frame() const { return frame_; }

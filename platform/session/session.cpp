@@ -168,6 +168,7 @@ void Session::end_task(Task& task) {
     task.finished = true;
     task.started = true;
     timers_.remove_if([&](const Timer& timer) { return timer.task == &task; });
+    earliest_due_.reset();
     for (HWND handle : windows_.windows_of(task)) {
         window_manager_->forget_window(handle);
         windows_.remove(handle);
@@ -313,6 +314,16 @@ bool Session::fetch(Task& task, MSG& msg, HWND filter, bool remove) {
         return false;
     }
     const uint32_t now = machine_.clock().now_ms();
+    if (!earliest_due_) {
+        for (const Timer& timer : timers_) {
+            if (!earliest_due_ || static_cast<int32_t>(timer.due_ms - *earliest_due_) < 0) {
+                earliest_due_ = timer.due_ms;
+            }
+        }
+    }
+    if (static_cast<int32_t>(now - *earliest_due_) < 0) {
+        return false;
+    }
     for (Timer& timer : timers_) {
         if (timer.task != &task || (filter != 0 && timer.window != filter)) {
             continue;
@@ -327,6 +338,7 @@ bool Session::fetch(Task& task, MSG& msg, HWND filter, bool remove) {
             if (remove) {
                 // Late timers do not pile up: one WM_TIMER, then a full period.
                 timer.due_ms = now + timer.period_ms;
+                earliest_due_.reset();
             }
             return true;
         }
@@ -426,6 +438,7 @@ UINT Session::set_timer(HWND window, UINT id, uint32_t period_ms, TIMERPROC proc
         id = static_cast<UINT>(new_handle());
     }
     const uint32_t due = machine_.clock().now_ms() + period_ms;
+    earliest_due_.reset();
     for (Timer& timer : timers_) {
         if (timer.window == window && timer.id == id && timer.task == task) {
             timer.period_ms = period_ms;
@@ -442,11 +455,13 @@ UINT Session::set_timer(HWND window, UINT id, uint32_t period_ms, TIMERPROC proc
 bool Session::kill_timer(HWND window, UINT id) {
     const auto before = timers_.size();
     timers_.remove_if([&](const Timer& timer) { return timer.window == window && timer.id == id; });
+    earliest_due_.reset();
     return timers_.size() != before;
 }
 
 void Session::kill_timers_of(HWND window) {
     timers_.remove_if([&](const Timer& timer) { return timer.window == window; });
+    earliest_due_.reset();
 }
 
 DWORD Session::tick_count() {

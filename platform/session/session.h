@@ -154,6 +154,9 @@ private:
     std::map<std::string, WINMAIN> programs_;
     std::list<std::unique_ptr<Task>> tasks_;
     std::list<Timer> timers_;
+    // The earliest due time of the timers, found again after any of them
+    // changed: a look at a queue before then need not walk them.
+    std::optional<uint32_t> earliest_due_;
     std::vector<TaskFault> faults_;
     HANDLE next_handle_ = 0x0100;
     bool shutting_down_ = false;

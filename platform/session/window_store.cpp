@@ -58,7 +58,7 @@ WindowClass* WindowStore::find_class(std::string_view name, std::string_view pro
 
 Window& WindowStore::add(HWND handle) {
     auto& slot = windows_[handle];
-    slot = std::make_unique<Window>();
+    slot = std::make_unique<Window>(paint_count_);
     slot->handle = handle;
     return *slot;
 }
@@ -118,6 +118,9 @@ std::vector<HWND> WindowStore::windows_of(const Task& task) const {
 }
 
 HWND WindowStore::paint_due(const Task& task, HWND filter) {
+    if (paint_count_ == 0) {
+        return 0;
+    }
     for (const auto& [handle, window] : windows_) {
         if (window->task == &task && window->needs_paint && !window->destroying &&
             (filter == 0 || handle == filter) && visible(handle)) {

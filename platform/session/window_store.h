@@ -23,7 +23,33 @@ struct WindowClass {
     std::vector<uint8_t> extra;
 };
 
+// Whether a window still needs painting. The store counts the windows
+// that do, so that a look at an empty queue (a program's busy loop) need
+// not walk them all.
+class PaintFlag {
+public:
+    explicit PaintFlag(size_t& count) : count_(&count) {}
+    PaintFlag(const PaintFlag&) = delete;
+    PaintFlag& operator=(const PaintFlag&) = delete;
+    ~PaintFlag() { *this = false; }
+
+    PaintFlag& operator=(bool value) {
+        if (value != set_) {
+            set_ = value;
+            set_ ? ++*count_ : --*count_;
+        }
+        return *this;
+    }
+    operator bool() const { return set_; }  // NOLINT: reads as the bool it was
+
+private:
+    size_t* count_;
+    bool set_ = false;
+};
+
 struct Window {
+    explicit Window(size_t& paint_count) : needs_paint(paint_count) {}
+
     HWND handle = 0;
     WindowClass* window_class = nullptr;
     Task* task = nullptr;
@@ -42,7 +68,7 @@ struct Window {
     bool destroying = false;
     bool topmost = false;
     // What still needs painting, in client coordinates.
-    bool needs_paint = false;
+    PaintFlag needs_paint;
     bool needs_erase = false;
     RECT update{};
     std::vector<HWND> children;  // creation order
@@ -82,6 +108,8 @@ public:
 
 private:
     std::map<std::pair<std::string, std::string>, std::unique_ptr<WindowClass>> classes_;
+    // Windows whose needs_paint is set; before windows_, which it outlives.
+    size_t paint_count_ = 0;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> z_order_;
 };
