@@ -14,7 +14,7 @@ const std::vector<Command>& commands() {
         std::vector<Command> list;
         for (auto group :
              {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-              dialog_commands(), menu_commands(), app_commands()}) {
+              dialog_commands(), menu_commands(), app_commands(), shell_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -58,7 +58,7 @@ Console::~Console() {
 WindowsSide& Console::start_windows(bool show) {
     if (!windows_) {
         std::string note;
-        windows_ = std::make_unique<WindowsSide>(machine_, show, note);
+        windows_ = std::make_unique<WindowsSide>(machine_, show, note, start_shell_, &programs_);
         if (windows_setup_) {
             windows_setup_(windows_->session());
         }
