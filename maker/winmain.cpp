@@ -171,8 +171,15 @@ int ovirec_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int1
     RunMessageLoop();
 
     CloseSource();
-    crt::fclose(seeklog);
+    // A Seeklog cut short by a full or failing disk would list part of the
+    // disc as if it were all: it is deleted, and the user is told.
+    const BOOL whole = crt::ferror(seeklog) == 0;
+    const BOOL closed = crt::fclose(seeklog) == 0;
     seeklog = nullptr;
+    if (!whole || !closed) {
+        crt::remove(fields.output_path);
+        Fail("Ovirec: could not write the whole Seeklog; the file was deleted.", kErrorCaption);
+    }
     GlobalDosFree(dos_selector);
     progress::FreeProgressLook(&look);
     UnregisterClass(kClassName, instance);

@@ -3,6 +3,7 @@
 #include <charconv>
 #include <iostream>
 
+#include "pc/hit_rate.h"
 #include "platform/system/text.h"
 
 namespace pc {
@@ -12,9 +13,9 @@ namespace {
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group :
-             {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-              dialog_commands(), menu_commands(), app_commands(), shell_commands()}) {
+        for (auto group : {drive_commands(), memory_commands(), system_commands(),
+                           windows_commands(), dialog_commands(), menu_commands(), app_commands(),
+                           stats_commands(), shell_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -62,6 +63,9 @@ WindowsSide& Console::start_windows(bool show) {
         if (windows_setup_) {
             windows_setup_(windows_->session());
         }
+        if (windows_started_) {
+            windows_started_(*windows_);
+        }
         if (!note.empty()) {
             out_ << note << "\n";
         }
@@ -92,6 +96,10 @@ void Console::finish_windows_requests() {
             after_reboot_();
         }
     }
+}
+
+void Console::sample_stats() {
+    stats_.sample(machine_.clock().now_ms(), read_cache_figures(machine_));
 }
 
 std::string Console::help_text() {
@@ -129,6 +137,7 @@ bool Console::execute(std::string_view line) {
                 last_failed_ = true;
             }
             finish_windows_requests();
+            sample_stats();
             if (after_command_) {
                 after_command_();
             }

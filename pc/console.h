@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/stats_series.h"
 #include "pc/windows_side.h"
 #include "platform/system/machine.h"
 #include "platform/system/programs.h"
@@ -57,6 +58,14 @@ class Console {
     void check_windows() { finish_windows_requests(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
+    // Runs whenever the Windows session has started (the web view's display).
+    void set_windows_started(std::function<void(WindowsSide&)> hook) {
+        windows_started_ = std::move(hook);
+    }
+
+    // The time series of the cache's figures; sampled after every command.
+    [[nodiscard]] StatsSeries& stats() { return stats_; }
+    void sample_stats();
     // Runs after the machine booted again at the session's request, so that
     // what the launcher started at its start comes back (make run's job).
     void set_after_reboot(std::function<void()> hook) { after_reboot_ = std::move(hook); }
@@ -71,6 +80,8 @@ class Console {
     bool start_shell_ = true;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
+    std::function<void(WindowsSide&)> windows_started_;
+    StatsSeries stats_;
     std::function<void()> after_reboot_;
     std::unique_ptr<WindowsSide> windows_;
 
@@ -103,6 +114,7 @@ struct Command {
 [[nodiscard]] std::vector<Command> menu_commands();
 [[nodiscard]] std::vector<Command> app_commands();
 [[nodiscard]] std::vector<Command> shell_commands();
+[[nodiscard]] std::vector<Command> stats_commands();
 // "type" once Windows runs: text typed on the keyboard.
 std::optional<CommandError> type_keys(Console& console, const Args& args);
 

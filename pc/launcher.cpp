@@ -13,6 +13,7 @@
 #include "pc/main_job.h"
 #include "pc/program_table.h"
 #include "pc/stop_signals.h"
+#include "pc/web_view.h"
 #include "platform/cachedriver/cache_driver.h"
 
 namespace pc {
@@ -43,6 +44,40 @@ void say_how_to_watch(Console& console, const LiveView& live, const LaunchOption
         out << "Ovira PC runs until Ctrl-C or SIGTERM (kill -TERM " << getpid() << ").\n";
     }
     out.flush();
+}
+
+// make run's web view: the first free port of these.
+constexpr uint16_t kWebPort = 8420;
+constexpr int kWebMorePorts = 20;
+
+std::unique_ptr<WebView> start_web_view(Console& console, const std::string& where,
+                                        std::string& error) {
+    web::Endpoint endpoint;
+    if (where == "auto") {
+        endpoint.port = kWebPort;
+        endpoint.more_ports = kWebMorePorts;
+    } else if (!web::parse_endpoint(where, endpoint, error)) {
+        return nullptr;
+    }
+    auto view = WebView::start(console, endpoint, error);
+    if (!view && where == "auto") {
+        // All of make run's ports are taken (other machines run): any free one.
+        endpoint.port = 0;
+        endpoint.more_ports = 0;
+        view = WebView::start(console, endpoint, error);
+    }
+    if (!view) {
+        return nullptr;
+    }
+    std::cout << "The desktop in a browser: " << view->url() << "  (the cache's figures: "
+              << view->url() << "metrics, " << view->url() << "stats.csv)\n";
+    if (!web::is_loopback(view->server().address())) {
+        std::cout << "Anyone who can reach " << view->url()
+                  << " can see and use this desktop and read the figures: it asks for no "
+                     "password.\n";
+    }
+    std::cout << std::flush;
+    return view;
 }
 
 int run_script(Console& console, const LaunchOptions& options) {
@@ -99,6 +134,27 @@ int run_machine(const LaunchOptions& options) {
     if (!options.screen_file.empty()) {
         live.keep_screen_file(options.screen_file, kScreenPeriodMs);
     }
+    std::unique_ptr<WebView> web_view;
+    if (!options.web.empty()) {
+        web_view = start_web_view(*console, options.web, error);
+        if (!web_view) {
+            std::cerr << "ovirapc: web view: " << error << "\n";
+            return 1;
+        }
+    }
+    // The web view goes before the console: its pages read the console, and
+    // the console's session shows on it.
+    struct StopWeb {
+        std::unique_ptr<WebView>& view;
+        std::unique_ptr<Console>& console;
+        ~StopWeb() {
+            if (view) {
+                view->stop();
+                console->stop_windows();
+                view.reset();
+            }
+        }
+    } stop_web{web_view, console};
     if (options.start_windows || options.main_job) {
         console->set_show_desktop(true);
         console->execute("win");
@@ -128,6 +184,7 @@ int run_machine(const LaunchOptions& options) {
     live.tick();
     const LoopEnd end = loop.run(loop_options, [&] {
         console->check_windows();
+        console->sample_stats();
         live.tick();
     });
     if (end == LoopEnd::signal) {
@@ -137,6 +194,11 @@ int run_machine(const LaunchOptions& options) {
     }
     // The session's tasks end first; then the cache driver finishes writing
     // its acceleration file, before the machine goes.
+    if (web_view) {
+        web_view->stop();
+        console->stop_windows();
+        web_view.reset();
+    }
     console.reset();
     {
         std::lock_guard guard(machine->lock());

@@ -23,6 +23,9 @@ struct LaunchOptions {
     std::filesystem::path screen_file;
     // Without a terminal, run on after the end of input until a signal.
     bool stay = false;
+    // The web view: where it listens ("HOST:PORT"), empty for none. "auto"
+    // is make run's: the loopback address, the first free port from 8420.
+    std::string web;
 };
 
 // The process's exit code.

@@ -6,6 +6,7 @@
 #include "pc/console.h"
 #include "pc/default_machine.h"
 #include "pc/launcher.h"
+#include "pc/web/web_server.h"
 
 namespace {
 
@@ -25,10 +26,17 @@ constexpr const char* kUsage =
     "                          when there is a screen (--run-default does this)\n"
     "       --hit-rate         print the cache's hits, misses and hit rate as they change\n"
     "       --screen FILE      while the desktop has no window, write it to FILE every 3 s\n"
+    "       --web HOST:PORT    show the desktop in a browser at http://HOST:PORT/, with the\n"
+    "                          cache's figures at /metrics and /stats.csv (--run-default:\n"
+    "                          127.0.0.1, the first free port from 8420; --web off: none).\n"
+    "                          Any address but the loopback lets others see and use it\n"
     "       --stay             after the end of standard input that is not a terminal, run\n"
     "                          on until Ctrl-C or SIGTERM; the machine then shuts down cleanly\n"
     "       --help             this text and the console's commands\n"
-    "In script and -c mode the exit code is that of the last program run, or 0.\n";
+    "In script and -c mode the exit code is that of the last program run, or 0.\n"
+    "A fixed drive's section of machine.ini may set faults for tests: fail_open, fail_read,\n"
+    "fail_write, fail_rename, fail_delete = N (the N-th such call fails) and full_after =\n"
+    "BYTES (the drive fills up); the console's fault command sets them while it runs.\n";
 
 bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& options) {
     bool screen_given = false;
@@ -59,6 +67,9 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
             options.main_job = true;
             options.hit_rate = true;
             options.stay = true;
+            if (options.web.empty()) {
+                options.web = "auto";
+            }
         } else if (arg == "--script") {
             if (!value(options.script))
                 return false;
@@ -78,6 +89,17 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
                 return false;
             options.screen_file = file;
             screen_given = true;
+        } else if (arg == "--web") {
+            std::string where;
+            if (!value(where))
+                return false;
+            web::Endpoint endpoint;
+            std::string error;
+            if (where != "off" && !web::parse_endpoint(where, endpoint, error)) {
+                std::cerr << "ovirapc: --web: " << error << "\n";
+                return false;
+            }
+            options.web = where;
         } else if (arg == "--stay") {
             options.stay = true;
         } else {
@@ -88,6 +110,9 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
     if (new_folder.empty() && options.machine_folder.empty()) {
         std::cerr << kUsage;
         return false;
+    }
+    if (options.web == "off") {
+        options.web.clear();
     }
     if (options.main_job && !screen_given) {
         options.screen_file = std::filesystem::path(options.machine_folder) / "screen.png";

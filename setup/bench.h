@@ -24,9 +24,9 @@ inline constexpr DWORD kSequentialKb = DWORD{kRequestSectors} * kSequentialReque
 inline constexpr WORD kRandomReads = 32;
 inline constexpr DWORD kRandomFirst = 400;
 inline constexpr DWORD kRandomStride = 48;
-// Each run: its preparation, one read that puts the head at the start of
-// the sequential part, the sequential requests, the random reads.
-inline constexpr int16_t kStepsPerRun = 2 + kSequentialRequests + kRandomReads;
+// Each run: its preparation; one read that puts the head at the start of
+// the sequential part and the sequential requests; the random reads.
+inline constexpr int16_t kStepsPerRun = 2 + kRandomReads;
 
 struct RunFigures {
     DWORD sequential_ms;

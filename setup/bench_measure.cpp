@@ -95,13 +95,16 @@ int16_t RunBenchmarkStep() {
     if (step == 0) {
         Prepare(bench.run);
     } else if (step == 1) {
+        // One step, with no pause between the requests, so that no other
+        // program's read moves the head while the drive reads in a row.
         DWORD untimed = 0;
         read = TimedRead(kSequentialFirst - 1, 1, &untimed);
-    } else if (step < 2 + kSequentialRequests) {
-        const DWORD sector = kSequentialFirst + DWORD{static_cast<WORD>(step - 2)} * kRequestSectors;
-        read = TimedRead(sector, kRequestSectors, &figures->sequential_ms);
+        for (WORD r = 0; read && r < kSequentialRequests; ++r) {
+            read = TimedRead(kSequentialFirst + DWORD{r} * kRequestSectors, kRequestSectors,
+                             &figures->sequential_ms);
+        }
     } else {
-        const auto i = static_cast<WORD>(step - 2 - kSequentialRequests);
+        const auto i = static_cast<WORD>(step - 2);
         read = TimedRead(RandomSector(i), 1, &figures->random_ms);
     }
     if (!read) {
@@ -169,6 +172,8 @@ void FormatTotal(const RunFigures* figures, char* out) {
         out[0] = '\0';
     } else if (ms == 0) {
         wsprintf(out, "under 1 ms");
+    } else if (ms < 1000) {
+        wsprintf(out, "%lu ms", ms);
     } else {
         wsprintf(out, "%ld.%02ld s", static_cast<long>(ms / 1000),
                  static_cast<long>(ms % 1000 / 10));

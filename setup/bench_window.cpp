@@ -51,8 +51,9 @@ void ShowStatus(HWND dialog) {
                      letter);
             break;
         case kBenchFailed:
-            wsprintf(text, "Sector %lu of the CD-ROM in drive %c: could not be read. "
-                           "The benchmark has stopped.",
+            wsprintf(text,
+                     "Sector %lu of the CD-ROM in drive %c: could not be read. "
+                     "The benchmark has stopped.",
                      bench.failed_sector, letter);
             break;
         default:
@@ -62,8 +63,9 @@ void ShowStatus(HWND dialog) {
             } else if (bench.run == kColdCache) {
                 wsprintf(text, "Measuring drive %c: through the cache, emptied first...", letter);
             } else {
-                wsprintf(text, "Measuring drive %c: through the cache, which now holds the "
-                               "test sectors...",
+                wsprintf(text,
+                         "Measuring drive %c: through the cache, which now holds the "
+                         "test sectors...",
                          letter);
             }
             break;
@@ -113,9 +115,10 @@ void DrawChart(HWND dialog, HDC dc) {
         }
     }
     for (int16_t run = 0; run < kRuns; ++run) {
-        RECT units = {kChartUnits.left, static_cast<int16_t>(kChartUnits.top + run * kChartRowUnits),
-                      kChartUnits.right,
-                      static_cast<int16_t>(kChartUnits.top + run * kChartRowUnits + kChartBarUnits)};
+        RECT units = {
+            kChartUnits.left, static_cast<int16_t>(kChartUnits.top + run * kChartRowUnits),
+            kChartUnits.right,
+            static_cast<int16_t>(kChartUnits.top + run * kChartRowUnits + kChartBarUnits)};
         RECT row = DialogRect(dialog, units);
         FillRect(dc, &row, GetSysColorBrush(COLOR_BTNFACE));
         const RunFigures& figures = bench.figures[run];
@@ -123,8 +126,8 @@ void DrawChart(HWND dialog, HDC dc) {
             continue;
         }
         const DWORD ms = figures.sequential_ms + figures.random_ms;
-        const auto width = static_cast<int16_t>(
-            std::max<DWORD>(4, DWORD(area.right - area.left) * ms / longest));
+        const auto width =
+            static_cast<int16_t>(std::max<DWORD>(4, DWORD(area.right - area.left) * ms / longest));
         RECT bar = row;
         bar.right = static_cast<int16_t>(row.left + width);
         const HBRUSH fill = CreateSolidBrush(kRunColors[run]);
@@ -164,10 +167,8 @@ void Step(HWND dialog) {
     if (outcome != kBenchRunning || bench.run != run) {
         ShowStatus(dialog);
         ShowFigures(dialog);
-        Redraw(dialog);
-    } else if (bench.step % 4 == 0) {
-        Redraw(dialog);
     }
+    Redraw(dialog);
 }
 
 void Close(HWND dialog) {

@@ -47,11 +47,12 @@ void FindCurrentFile() {
 void ShowCurrentFile(HWND dialog) {
     char text[120];
     if (state.current_drive < 0) {
-        wsprintf(text, "none (no %cVIRA10.%s on a fixed drive)", 'C', state.extension);
+        wsprintf(text, "none");
     } else {
         const char letter = static_cast<char>('A' + state.current_drive);
         wsprintf(text, "%c:\\%cVIRA10.%s, %ld MB, %ld slots", letter, letter, state.extension,
-                 (state.current_bytes + 524288) / 1048576, driverlink::slot_count(state.current_bytes));
+                 (state.current_bytes + 524288) / 1048576,
+                 driverlink::slot_count(state.current_bytes));
     }
     SetDlgItemText(dialog, kCurrentText, text);
 }
@@ -73,7 +74,8 @@ void ListDrives(HWND dialog) {
 }
 
 int16_t ChosenDrive(HWND dialog) {
-    const auto i = static_cast<int16_t>(SendDlgItemMessage(dialog, kDriveCombo, CB_GETCURSEL, 0, 0));
+    const auto i =
+        static_cast<int16_t>(SendDlgItemMessage(dialog, kDriveCombo, CB_GETCURSEL, 0, 0));
     return i >= 0 && i < state.drive_count ? state.drives[i] : -1;
 }
 
@@ -131,16 +133,19 @@ BOOL MakeFile(HWND dialog) {
         return FALSE;
     }
     SetCursor(LoadCursor(0, IDC_WAIT));
-    const int16_t made = MakeAccelerationFile(drive, state.extension, DWORD{WORD(mb)} * kSlotsPerMb);
+    const int16_t made =
+        MakeAccelerationFile(drive, state.extension, DWORD{WORD(mb)} * kSlotsPerMb);
     SetCursor(LoadCursor(0, IDC_ARROW));
     char text[200];
     if (made == kNoRoom) {
-        wsprintf(text, "The new acceleration file does not fit on drive %c:. "
-                       "The old file is unchanged.",
+        wsprintf(text,
+                 "The new acceleration file does not fit on drive %c:. "
+                 "The old file is unchanged.",
                  'A' + drive);
     } else if (made == kReplaceFailed) {
-        wsprintf(text, "The new acceleration file could not take the old one's place on "
-                       "drive %c:. The old file is unchanged.",
+        wsprintf(text,
+                 "The new acceleration file could not take the old one's place on "
+                 "drive %c:. The old file is unchanged.",
                  'A' + drive);
     } else {
         return TRUE;

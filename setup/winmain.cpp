@@ -95,8 +95,8 @@ int ovinst95_main(HINSTANCE instance, HINSTANCE previous, char* command_line, in
         wc.lpszClassName = kClassName;
         RegisterClass(&wc);
     }
-    main_window = CreateWindow(kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION, 0, 0, 10, 10, 0,
-                               0, instance, nullptr);
+    main_window = CreateWindow(kClassName, kCaption, WS_OVERLAPPED | WS_CAPTION, 0, 0, 10, 10, 0, 0,
+                               instance, nullptr);
     driverlink::detect();
     driverlink::reset_inventory();
     driverlink::read_inventory();

@@ -293,6 +293,12 @@ bool DosServices::handle_int21(Process& process, machine::Registers& regs) {
             }
             return true;
         }
+        case 0x68:
+            if (!file_handle) {
+                return false;
+            }
+            finish(regs, commit(regs.bx()));
+            return true;
         case 0x56: {
             if (!name_at_dx()) {
                 return true;

@@ -125,11 +125,23 @@ public:
     uint16_t write(uint16_t handle, std::span<const uint8_t> in, uint32_t& written);
     uint16_t seek(uint16_t handle, SeekOrigin origin, int32_t offset, uint32_t& position);
     uint16_t close(uint16_t handle);
+    // Function 68h: the file's data is on the disk when this returns.
+    uint16_t commit(uint16_t handle);
     uint16_t remove(const Process& process, std::string_view path);
     uint16_t rename(const Process& process, std::string_view from, std::string_view to);
     uint16_t make_directory(const Process& process, std::string_view path);
     uint16_t remove_directory(const Process& process, std::string_view path);
     uint16_t get_attributes(const Process& process, std::string_view path, uint8_t& attributes);
+    // For platform code that rewrites a file programs keep (profiles): the
+    // whole of `bytes` as the file's new content, or nothing. The text goes
+    // into a new file beside it ("~RW00000.$$$" on), committed, then
+    // renamed over the old one; on any failure the new file is deleted,
+    // the old one stays as it was and the error is the DOS error the steps
+    // met (kErrorDiskFull for a write that did not fit). The steps are DOS
+    // calls, so free space and drive faults apply to them as to a
+    // program's: an open, writes, a rename (and a delete on failure).
+    uint16_t rewrite(const Process& process, std::string_view path,
+                     std::span<const uint8_t> bytes);
     // Function 36h figures; the caller turns an error into AX = 0xFFFF.
     uint16_t free_space(const Process& process, uint8_t drive_or_default, FreeSpace& out);
     void disk_reset();

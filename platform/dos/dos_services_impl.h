@@ -69,6 +69,11 @@ struct DosServices::Impl {
     [[nodiscard]] uint16_t take_space(uint8_t drive, uint64_t bytes);
     void give_space(uint8_t drive, uint64_t bytes);
 
+    // Puts the file `fresh` (a DOS path) in the place of `target`, over
+    // the old file if there is one; counts as a rename.
+    [[nodiscard]] uint16_t replace(const Process& process, const std::string& fresh,
+                                   const DosPath& target);
+
     // Counts a call of `op` on a fixed drive; 0 or the fault's error.
     [[nodiscard]] uint16_t fault(uint8_t drive, FaultOp op);
 };

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cdrom/faulty_media.h"
 #include "platform/dos/fixed_drive.h"
 #include "platform/system/config_sys.h"
 #include "platform/system/programs.h"
@@ -49,6 +50,25 @@ std::optional<std::string> read_config_sys(const std::filesystem::path& root, bo
         }
         text.append(buffer, static_cast<size_t>(n));
     }
+}
+
+// A disc image in a drive, made faulty when the drive's setting says so.
+std::unique_ptr<cdrom::Media> open_disc(const std::filesystem::path& image, const DriveConfig& drive,
+                                        char letter, machine::Clock& clock, std::string& error) {
+    const auto plan = cdrom::parse_faults(drive.fault, error);
+    if (!plan) {
+        error = std::string(1, letter) + ": " + error;
+        return nullptr;
+    }
+    auto media = cdrom::open_iso_image(image, error);
+    if (!media) {
+        return nullptr;
+    }
+    media = cdrom::make_faulty(std::move(media), *plan, clock, error);
+    if (!media) {
+        error = std::string(1, letter) + ": " + error;
+    }
+    return media;
 }
 
 }  // namespace
@@ -101,8 +121,12 @@ bool Machine::build_drives(std::string& error) {
                 return false;
             }
             unit->set_timing(*timing);
+            if (!cdrom::parse_faults(drive.fault, error)) {
+                error = std::string(1, dos::drive_letter(d)) + ": " + error;
+                return false;
+            }
             if (!drive.path.empty()) {
-                auto media = cdrom::open_iso_image(drive.path, error);
+                auto media = open_disc(drive.path, drive, dos::drive_letter(d), *clock_, error);
                 if (!media) {
                     return false;
                 }
@@ -209,7 +233,8 @@ bool Machine::insert(uint8_t drive, const std::filesystem::path& image, std::str
         return false;
     }
     const auto path = image.is_absolute() ? image : config_.folder / image;
-    auto media = cdrom::open_iso_image(path, error);
+    auto media =
+        open_disc(path, config_.drives[drive], dos::drive_letter(drive), *clock_, error);
     if (!media) {
         return false;
     }

@@ -60,6 +60,8 @@ bool apply_drive_key(DriveConfig& drive, const std::string& key, std::string_vie
             static_cast<uint32_t>(nth);
     } else if (key == "speed") {
         drive.speed = std::string(value);
+    } else if (key == "fault") {
+        drive.fault = std::string(value);
     } else {
         problem = "unknown drive key '" + key + "'";
         return false;
@@ -159,13 +161,33 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             if (!drive.speed.empty()) {
                 out << "speed = " << drive.speed << "\n";
             }
+            if (!drive.fault.empty()) {
+                out << "fault = " << drive.fault << "\n";
+            }
         }
     }
+    // Written whole beside the old file, then put in its place: a full
+    // disk leaves the old configuration, not the first part of the new.
     const auto file = config.folder / kConfigFile;
-    std::ofstream stream(file, std::ios::trunc);
-    stream << out.str();
-    if (!stream) {
-        error = file.string() + ": cannot write";
+    const auto fresh = std::filesystem::path(file).concat(".new");
+    {
+        std::ofstream stream(fresh, std::ios::trunc);
+        stream << out.str();
+        stream.flush();
+        if (!stream) {
+            error = file.string() + ": cannot write";
+            stream.close();
+            std::error_code ignored;
+            std::filesystem::remove(fresh, ignored);
+            return false;
+        }
+    }
+    std::error_code renamed;
+    std::filesystem::rename(fresh, file, renamed);
+    if (renamed) {
+        error = file.string() + ": cannot write (" + renamed.message() + ")";
+        std::error_code ignored;
+        std::filesystem::remove(fresh, ignored);
         return false;
     }
     return true;

@@ -15,6 +15,7 @@
 //   type = cdrom
 //   disc = discs/demo.iso   ; optional: no disc when missing or empty
 //   speed = 4x/150ms        ; optional: the drive's speed model
+//   fault = corrupt 20      ; optional: a faulty drive (cdrom/faulty_media.h)
 
 #include <array>
 #include <cstdint>
@@ -31,6 +32,7 @@ struct DriveConfig {
     std::filesystem::path path;  // fixed: the folder; cdrom: the disc image (may be empty)
     std::optional<uint64_t> free_bytes;
     std::string speed;
+    std::string fault;  // cdrom: a faulty drive (cdrom/faulty_media.h)
     // Faults (fixed drives): the n-th open, read, write, rename, delete
     // fails (0: none), and the drive fills up after full_after bytes.
     std::array<uint32_t, 5> fail_nth{};

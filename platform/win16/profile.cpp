@@ -81,39 +81,18 @@ ProfileFile read_profile(ProgramFiles& files, const std::string& path) {
     return file;
 }
 
-// Writes the new text over the old file in place, so that a write that
-// does not fit the disk leaves the old text; a new file is created.
+// Writes the new text whole or not at all: a full disk or a failing drive
+// leaves the old file as it was (or no file when there was none), never
+// the first part of the new text over the rest of the old.
 bool write_profile(ProgramFiles& files, std::string_view file_name, const std::string& path,
-                   const ProfileFile& old, std::string_view text) {
-    uint16_t handle = 0;
-    uint16_t error = 0;
-    if (old.state == ProfileFile::State::present) {
-        error = files.dos.open(files.process, path, dos::kOpenReadWrite, handle);
-    } else {
-        error = files.dos.create(files.process, path, 0, handle);
-        if (error == dos::kErrorPathNotFound && is_bare_name(file_name)) {
-            // A Windows installation has its directory; a new machine gets
-            // it with its first profile.
-            files.dos.make_directory(files.process, windows_directory());
-            error = files.dos.create(files.process, path, 0, handle);
-        }
-    }
-    if (error != 0) {
-        return false;
-    }
+                   std::string_view text) {
     const std::span bytes(reinterpret_cast<const uint8_t*>(text.data()), text.size());
-    uint32_t written = 0;
-    error = files.dos.write(handle, bytes, written);
-    if (error == 0 && written != bytes.size()) {
-        error = dos::kErrorDiskFull;
-    }
-    if (error == 0) {
-        // Writing nothing ends the file here, after the new text.
-        error = files.dos.write(handle, {}, written);
-    }
-    files.dos.close(handle);
-    if (error != 0 && old.state != ProfileFile::State::present) {
-        files.dos.remove(files.process, path);
+    uint16_t error = files.dos.rewrite(files.process, path, bytes);
+    if (error == dos::kErrorPathNotFound && is_bare_name(file_name)) {
+        // A Windows installation has its directory; a new machine gets it
+        // with its first profile.
+        files.dos.make_directory(files.process, windows_directory());
+        error = files.dos.rewrite(files.process, path, bytes);
     }
     return error == 0;
 }
@@ -178,7 +157,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     if (*text == old.text) {
         return TRUE;
     }
-    return write_profile(*files, file, path, old, *text) ? TRUE : FALSE;
+    return write_profile(*files, file, path, *text) ? TRUE : FALSE;
 }
 
 int16_t GetProfileString(const char* section, const char* key, const char* default_value,

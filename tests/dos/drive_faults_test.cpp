@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 #include "tests/dos/dos_fixture.h"
@@ -160,6 +161,68 @@ TEST_F(DriveFaultsTest, FillingAndASetFreeSpaceFigureTogether) {
     EXPECT_EQ(dos.write(handle, bytes("xy"), written), dos::kErrorDiskFull);
     EXPECT_EQ(faults().room(), 100u);
     EXPECT_EQ(dos.close(handle), 0);
+}
+
+}  // namespace
+
+namespace {
+
+class RewriteTest : public DriveFaultsTest {
+protected:
+    std::vector<std::string> host_names() const {
+        std::vector<std::string> out;
+        for (const auto& entry : std::filesystem::directory_iterator(c("DIR"))) {
+            out.push_back(entry.path().filename().string());
+        }
+        std::sort(out.begin(), out.end());
+        return out;
+    }
+};
+
+TEST_F(RewriteTest, AFailingStepLeavesTheOldFileAndNoNewOne) {
+    const std::string longer = "the new text, longer than the old";
+    const std::pair<std::function<void(dos::DriveFaults&)>, uint16_t> cases[] = {
+        {[](dos::DriveFaults& f) { f.fail(FaultOp::open, 1); }, dos::kErrorAccessDenied},
+        {[](dos::DriveFaults& f) { f.fail(FaultOp::write, 1); }, dos::kErrorWriteFault},
+        {[](dos::DriveFaults& f) { f.fail(FaultOp::rename, 1); }, dos::kErrorAccessDenied},
+        {[](dos::DriveFaults& f) { f.fill_after(10); }, dos::kErrorDiskFull},
+    };
+    for (const auto& [set, expected] : cases) {
+        write_file(c("DIR/Data.Txt"), "old text");
+        faults().clear();
+        set(faults());
+        EXPECT_EQ(dos.rewrite(process, "DIR\\DATA.TXT", bytes(longer)), expected);
+        EXPECT_EQ(read_file(c("DIR/Data.Txt")), "old text");
+        EXPECT_EQ(host_names(), std::vector<std::string>{"Data.Txt"});
+    }
+    // A file that was not there is not there after a failure either.
+    faults().clear();
+    faults().fill_after(3);
+    EXPECT_EQ(dos.rewrite(process, "DIR\\NEW.TXT", bytes(longer)), dos::kErrorDiskFull);
+    EXPECT_EQ(host_names(), std::vector<std::string>{"Data.Txt"});
+}
+
+TEST_F(RewriteTest, TheNewTextReplacesTheOldUnderItsHostName) {
+    write_file(c("DIR/Data.Txt"), "a much longer old text than the new one");
+    write_file(c("DIR/~RW00000.$$$"), "another rewrite's leftover");
+    drives[kDriveC].free_bytes = 100;
+    EXPECT_EQ(dos.rewrite(process, "C:\\DIR\\data.txt", bytes("short")), 0);
+    EXPECT_EQ(read_file(c("DIR/Data.Txt")), "short");
+    EXPECT_EQ(host_names(), (std::vector<std::string>{"Data.Txt", "~RW00000.$$$"}));
+    // The old file's room came back, the new one's was taken.
+    EXPECT_EQ(drives[kDriveC].free_bytes, 100u - 5u + 39u);
+    EXPECT_EQ(dos.rewrite(process, "C:\\DIR\\FRESH.TXT", bytes("made")), 0);
+    EXPECT_EQ(read_file(c("DIR/FRESH.TXT")), "made");
+    // What DOS may not change, a rewrite may not either.
+    const std::pair<const char*, uint16_t> refused[] = {
+        {"C:\\DIR", dos::kErrorAccessDenied},
+        {"C:\\NONE\\X.TXT", dos::kErrorPathNotFound},
+        {"C:\\DIR\\NUL", dos::kErrorAccessDenied},
+        {"D:\\X.TXT", dos::kErrorAccessDenied},
+    };
+    for (const auto& [path, error] : refused) {
+        EXPECT_EQ(dos.rewrite(process, path, bytes("x")), error) << path;
+    }
 }
 
 }  // namespace

@@ -179,8 +179,11 @@ TEST_F(ProfileTest, PathsAreDosPathsOfTheTasksCurrentDirectory) {
 }
 
 TEST_F(ProfileTest, AWriteThatDoesNotFitLeavesTheFileAsItWas) {
+    // The new text is written whole beside the old before it replaces it,
+    // so a rewrite needs room for all of it: 12 bytes take the first (11)
+    // and, with the old file's 10 given back, not the second (18).
     auto spec = default_layout();
-    spec.free_bytes['C'] = 4;
+    spec.free_bytes['C'] = 12;
     open(spec);
     std::filesystem::create_directories(host("C", "WINDOWS"));
     write_file(host("C", "WINDOWS/A.INI"), "[A]\r\nK=1\r\n");

@@ -3,6 +3,7 @@
 // it was.
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -104,6 +105,43 @@ TEST_F(MakerFilesTest, ASeeklogThatCannotBeCreatedIsReported) {
                        "Ovirec: could not create file!", "Ovirec Error");
         }
     }
+}
+
+TEST_F(MakerFilesTest, ASeeklogThatCannotBeWrittenWholeIsDeletedAndReported) {
+    write_forty();
+    dos::Drive& c = machine().drives()[2];
+    const struct {
+        const char* what;
+        const char* tail;
+        std::function<void()> set;
+    } cases[] = {
+        {"a full disk, manual", "manual T E:\\SCAN.QVX OUT.QVX 40 5",
+         [&] { c.free_bytes = 0; }},
+        {"a full disk, automatic", "auto autolog E:\\SCAN.QVX OUT.QVX 40 5",
+         [&] { c.free_bytes = 0; }},
+        {"a disk that fills up", "manual T E:\\SCAN.QVX OUT.QVX 40 5",
+         [&] { c.faults.fill_after(50); }},
+        {"a failing write", "manual T E:\\SCAN.QVX OUT.QVX 40 5",
+         [&] { c.faults.fail(dos::FaultOp::write, 1); }},
+    };
+    for (const auto& each : cases) {
+        SCOPED_TRACE(each.what);
+        each.set();
+        // The box comes once the scan has written what it found.
+        ASSERT_GE(start_ovirec(each.tail), 32u);
+        const auto box = run_until_box();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption, "Ovirec Error");
+        EXPECT_EQ(box->text, "Ovirec: could not write the whole Seeklog; the file was deleted.");
+        press_ok();
+        EXPECT_TRUE(run_until_done());
+        EXPECT_FALSE(read_seeklog().exists);
+        c.free_bytes.reset();
+        c.faults.clear();
+    }
+    // With room again the same command makes the whole Seeklog.
+    make("manual T E:\\SCAN.QVX OUT.QVX 40 5");
+    EXPECT_EQ(read_seeklog().bytes.size(), 34u + 40 * 3);
 }
 
 TEST_F(MakerFilesTest, WithoutDosMemoryOvirecSaysSoAndEnds) {

@@ -230,6 +230,11 @@ std::optional<MakerTest::Box> MakerTest::open_box() {
     return box_now();
 }
 
+std::optional<MakerTest::Box> MakerTest::run_until_box() {
+    session_->run(kRunMs, [&] { return ovirec_tasks() == 0 || box_now(); });
+    return open_box();
+}
+
 std::optional<MakerTest::Box> MakerTest::box_now() {
     const HWND window = win16::open_message_box();
     if (window == 0) {

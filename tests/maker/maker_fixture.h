@@ -99,6 +99,9 @@ class MakerTest : public driverlink_test::LinkTest {
     std::optional<Box> open_box();
     // The same for a caller that holds the baton.
     std::optional<Box> box_now();
+    // Lets the session run until a message box is open or no Ovirec is
+    // left; the box, if one opened.
+    std::optional<Box> run_until_box();
     void press_ok();
 
     // A QVX-flavour acceleration file of `slots` slots at a DOS path of E:

@@ -50,6 +50,7 @@ class RcTool : public ::testing::Test {
     }
 
     void write(const std::string& name, std::string_view text) const {
+        fs::create_directories((dir_ / name).parent_path());
         std::ofstream out(dir_ / name, std::ios::binary);
         out << text;
     }
@@ -152,6 +153,18 @@ const ErrorCase kErrorCases[] = {
     {"missing icon file",
      {{"bad.rc", "APP ICON \"nothere.ico\"\n"}},
      "bad.rc:1: cannot open icon file 'nothere.ico'"},
+    {"bitmap file that is a folder",
+     {{"bad.rc", "X BITMAP \".\"\n"}},
+     "bad.rc:1: cannot open bitmap file '.': it is a folder"},
+    {"icon file with an empty name",
+     {{"bad.rc", "\nX ICON \"\"\n"}},
+     "bad.rc:2: the icon's file name is empty"},
+    {"bitmap file with an empty name",
+     {{"bad.rc", "X BITMAP \"\"\n"}},
+     "bad.rc:1: the bitmap's file name is empty"},
+    {"icon file in a folder of that name",
+     {{"art/x.ico", "not an icon"}, {"bad.rc", "X ICON \"art\"\n"}},
+     "bad.rc:1: cannot open icon file 'art': it is a folder"},
     {"bitmap file that is no BMP",
      {{"fake.bmp", "this is a text file and not a picture"},
       {"bad.rc", "LOGO BITMAP \"fake.bmp\"\n"}},
@@ -244,6 +257,35 @@ std::string case_name(const ::testing::TestParamInfo<ErrorCase>& info) {
 }
 
 INSTANTIATE_TEST_SUITE_P(BadScripts, RcToolError, ::testing::ValuesIn(kErrorCases), case_name);
+
+TEST_F(RcTool, FilesWithoutPermissionAreErrorsAtTheirLine) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root reads every file";
+    }
+    write("locked.bmp", read_file(fs::path(RESOURCES_TEST_DATA) / "tiny.bmp"));
+    write("locked.h", "#define A 1\n");
+    fs::permissions(path("locked.bmp"), fs::perms::none);
+    fs::permissions(path("locked.h"), fs::perms::none);
+    const std::pair<const char*, std::string> cases[] = {
+        {"\nX BITMAP \"locked.bmp\"\n", ":2: cannot open bitmap file 'locked.bmp': permission denied\n"},
+        {"#include \"locked.h\"\n",
+         ":1: cannot read '" + path("locked.h").string() + "': permission denied\n"},
+    };
+    for (const auto& [script, tail] : cases) {
+        write("bad.rc", script);
+        const RunResult r = compile_bad();
+        EXPECT_EQ(r.exit_code, 1) << script;
+        EXPECT_TRUE(r.err.ends_with("bad.rc" + tail)) << r.err;
+    }
+}
+
+TEST_F(RcTool, AScriptThatIsAFolderIsAnError) {
+    fs::create_directories(path("folder.rc"));
+    const RunResult r =
+        run({"--symbol", "t", "-o", path("out.cpp").string(), path("folder.rc").string()});
+    EXPECT_EQ(r.exit_code, 1);
+    EXPECT_EQ(r.err, path("folder.rc").string() + ": cannot read the script: it is a folder\n");
+}
 
 TEST_F(RcTool, ScriptThatCannotBeReadIsNamed) {
     const RunResult r =

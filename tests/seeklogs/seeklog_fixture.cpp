@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "driverlink/driverlink.h"
 #include "loader/ovipre.h"
 #include "maker/ovirec.h"
 #include "platform/win16/menu_automation.h"
@@ -66,11 +67,15 @@ void SeeklogTest::SetUp() {
 }
 
 void SeeklogTest::boot_with(const MonitorSetup& setup, bool real) {
+    boot_with(setup, real ? Programs::real : Programs::stand_ins);
+}
+
+void SeeklogTest::boot_with(const MonitorSetup& setup, Programs programs) {
     boot(setup);
-    if (real) {
+    if (programs == Programs::real) {
         session_->register_program("ovipre", ovipre_main);
         session_->register_program("ovirec", ovirec_main);
-    } else {
+    } else if (programs == Programs::stand_ins) {
         session_->register_program("ovipre", ovipre_stand_in);
         session_->register_program("ovirec", ovirec_stand_in);
     }
@@ -104,16 +109,35 @@ void SeeklogTest::write_dir(const std::vector<std::pair<std::string, std::string
 }
 
 void SeeklogTest::insert_product_cd(char drive,
-                                    const std::vector<std::pair<std::string, std::string>>& logs) {
+                                    const std::vector<std::pair<std::string, std::string>>& logs,
+                                    const std::vector<uint32_t>& sectors) {
     const auto tree = dir_.path() / ("product-tree-" + std::to_string(machines_));
     std::filesystem::create_directories(tree / "OVIRA95/SEEKLOGS");
     testing_support::write_file(tree / "README.TXT", "Ovira\r\n");
     for (const auto& [name, title] : logs) {
-        write_seeklog(tree / "OVIRA95/SEEKLOGS" / name, title, {16, 17, 18, 40});
+        write_seeklog(tree / "OVIRA95/SEEKLOGS" / name, title, sectors);
     }
     const auto image = dir_.path() / ("product-" + std::to_string(machines_) + ".iso");
     ASSERT_TRUE(testing_support::make_iso(tree, image, "OVIRA95"));
     insert(drive, image);
+}
+
+std::string SeeklogTest::file(const std::filesystem::path& path) {
+    std::vector<uint8_t> bytes;
+    if (!seeklog::read_file_bytes(path.string(), bytes)) {
+        return "";
+    }
+    return std::string(bytes.begin(), bytes.end());
+}
+
+int32_t SeeklogTest::fmv_parameter() {
+    int32_t parameter = 0;
+    probe([&] {
+        driverlink::reset_inventory();
+        driverlink::detect();
+        parameter = driverlink::read_fmv_parameter(1);
+    });
+    return parameter;
 }
 
 void SeeklogTest::insert(char drive, const std::filesystem::path& image) {

@@ -32,8 +32,10 @@ class SeeklogTest : public MonitorTest {
     void SetUp() override;
 
     // Boots, registers the stand-ins (or, with `real`, Ovipre and Ovirec
-    // themselves) and leaves Ovimon to start().
+    // themselves, or with `none` neither) and leaves Ovimon to start().
+    enum class Programs { stand_ins, real, none };
     void boot_with(const MonitorSetup& setup, bool real = false);
+    void boot_with(const MonitorSetup& setup, Programs programs);
 
     [[nodiscard]] std::filesystem::path machine_folder() const;
     [[nodiscard]] std::filesystem::path c() const { return machine_folder() / "drives/c"; }
@@ -44,7 +46,14 @@ class SeeklogTest : public MonitorTest {
     void write_dir(const std::vector<std::pair<std::string, std::string>>& records);
     // A product CD (label OVIRA95) holding these Seeklogs under
     // OVIRA95\SEEKLOGS, put into `drive`.
-    void insert_product_cd(char drive, const std::vector<std::pair<std::string, std::string>>& logs);
+    void insert_product_cd(char drive, const std::vector<std::pair<std::string, std::string>>& logs,
+                           const std::vector<uint32_t>& sectors = {16, 17, 18, 40});
+    // The bytes of a file, "" when there is none.
+    [[nodiscard]] std::string file(const std::filesystem::path& path);
+    // The FMV parameter as the Windows driver reports it.
+    [[nodiscard]] int32_t fmv_parameter();
+    // The load limit of the test machines' 500-slot acceleration file.
+    static constexpr int kLoadLimit = 450;
     void insert(char drive, const std::filesystem::path& image);
     void eject(char drive);
     [[nodiscard]] std::filesystem::path pattern_image(uint32_t disc);

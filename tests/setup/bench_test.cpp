@@ -84,7 +84,11 @@ TEST_P(BenchFiguresTest, TheDriveAndTheColdCacheShowTheDrivesSpeedAndTheWarmCach
 
 INSTANTIATE_TEST_SUITE_P(Speeds, BenchFiguresTest,
                          ::testing::Values(SpeedCase{"4x/150ms", 600, 153.3},
-                                           SpeedCase{"8x/100ms", 1200, 101.7}));
+                                           SpeedCase{"8x/100ms", 1200, 101.7}),
+                         [](const auto& param_info) {
+                             const std::string speed = param_info.param.speed;
+                             return "Drive" + speed.substr(0, speed.find('/'));
+                         });
 
 TEST_F(BenchTest, CancelStopsTheBenchmarkAndTheCacheNoLongerStandsAside) {
     start_benchmark();
@@ -130,6 +134,71 @@ TEST_F(BenchTest, OvimonsBenchmarkGreysItsTwoCommandsUntilTheWindowCloses) {
     run_for(3'000);
     EXPECT_TRUE(enabled(28));
     EXPECT_TRUE(enabled(30));
+}
+
+struct RefusalCase {
+    const char* name;
+    std::string config_sys;
+    std::map<std::string, std::string> settings;
+    const char* told;
+};
+
+class BenchRefusalTest : public BenchTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(BenchRefusalTest, WithoutWhatItNeedsTheBenchmarkSaysWhyAndEnds) {
+    SetupMachine setup;
+    setup.config_sys = GetParam().config_sys;
+    setup.settings = GetParam().settings;
+    boot(setup);
+    start("ovinst95.exe bench");
+    const auto told = message_box_text();
+    ASSERT_TRUE(told);
+    EXPECT_NE(told->find(GetParam().told), std::string::npos) << *told;
+    ASSERT_TRUE(press("OK"));
+    EXPECT_FALSE(running("ovinst95"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Machines, BenchRefusalTest,
+                         ::testing::Values(RefusalCase{"NoCacheDriver",
+                                                       "FILES=20\r\n",
+                                                       {},
+                                                       "accelerates no CD-ROM drive"},
+                                           // Emptying the cache takes the DOS device.
+                                           RefusalCase{"WindowsDriverOnly",
+                                                       kVira95Line,
+                                                       {{"cache_offers", "windows"}},
+                                                       "cannot empty the cache"}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
+
+TEST_F(BenchTest, ASectorThatCannotBeReadStopsTheBenchmarkAndSaysWhich) {
+    SetupMachine setup;
+    setup.disc_sectors = 1000;  // the random reads go up to sector 1,888
+    boot(setup);
+    start_benchmark();
+    run_for(kWholeBenchmarkMs);
+    EXPECT_NE(text(kStatus).find("could not be read"), std::string::npos) << text(kStatus);
+    EXPECT_NE(text(kStatus).find("Sector 1024 "), std::string::npos) << text(kStatus);
+    EXPECT_EQ(text(IDCANCEL), "Close");
+    EXPECT_EQ(open_state(), 0u);
+    ASSERT_TRUE(press("Close"));
+    EXPECT_FALSE(running("ovinst95"));
+}
+
+TEST_F(BenchTest, AnUnknownCommandLineIsToldAndEndsTheProgram) {
+    for (const char* line : {"ovinst95.exe", "ovinst95.exe setup", "ovinst95.exe file TXT",
+                             "ovinst95.exe bench now"}) {
+        start(line);
+        const auto told = message_box_text();
+        ASSERT_TRUE(told) << line;
+        EXPECT_NE(told->find("unknown command"), std::string::npos) << *told;
+        ASSERT_TRUE(press("OK"));
+        EXPECT_FALSE(running("ovinst95")) << line;
+    }
+    // Any case will do, as on DOS.
+    start("OVINST95.EXE BENCH");
+    const auto question = message_box_text();
+    ASSERT_TRUE(question);
+    EXPECT_NE(question->find("empties the cache"), std::string::npos) << *question;
 }
 
 }  // namespace

@@ -74,7 +74,10 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(SizesCase{40 * kMb, {"2 MB", "4 MB", "8 MB", "16 MB", "32 MB"}},
                       // 32 MB of slots and the header and directory do not fit in 32 MB.
                       SizesCase{32 * kMb, {"2 MB", "4 MB", "8 MB", "16 MB"}},
-                      SizesCase{3 * kMb, {"2 MB"}}, SizesCase{1 * kMb, {}}));
+                      SizesCase{3 * kMb, {"2 MB"}}, SizesCase{1 * kMb, {}}),
+    [](const auto& param_info) {
+        return "Free" + std::to_string(param_info.param.free_bytes / kMb) + "Mb";
+    });
 
 TEST_F(FileDialogTest, OkWritesANewFileThatTheDriverTakesUpAfterTheRestart) {
     const auto before = root();
@@ -116,6 +119,19 @@ TEST_F(FileDialogTest, AnsweringNoToTheRestartKeepsTheNewFile) {
     EXPECT_EQ(file_bytes().size(), cachedriver::acceleration_file_size(1024));
 }
 
+TEST_F(FileDialogTest, WithoutAFileOkMakesOne) {
+    SetupMachine setup;
+    setup.file_slots.reset();
+    boot(setup);
+    open_dialog();
+    EXPECT_EQ(text(kCurrent), "none");
+    choose_size("2 MB");
+    ASSERT_TRUE(press("OK"));
+    ASSERT_TRUE(press("No"));
+    EXPECT_EQ(root(), (std::vector<std::string>{"CONFIG.SYS", "CVIRA10.KWZ"}));
+    EXPECT_EQ(file_bytes().size(), cachedriver::acceleration_file_size(1024));
+}
+
 TEST_F(FileDialogTest, CancelLeavesTheOldFileByteForByte) {
     const std::string old = file_bytes();
     const auto before = root();
@@ -126,6 +142,50 @@ TEST_F(FileDialogTest, CancelLeavesTheOldFileByteForByte) {
     EXPECT_FALSE(session_->reboot_requested());
     EXPECT_TRUE(file_bytes() == old);
     EXPECT_EQ(root(), before);
+}
+
+// The driver's words at boot for the file it took up.
+bool driver_took(pcsys::Machine& machine, const std::string& line) {
+    machine.boot();
+    const auto& messages = machine.boot_messages();
+    return std::find(messages.begin(), messages.end(), line) != messages.end();
+}
+
+TEST_F(FileDialogTest, FileQvxMakesTheDosDevicesFile) {
+    SetupMachine setup;
+    setup.config_sys = kVira10Line;
+    setup.file_name = "CVIRA10.QVX";
+    boot(setup);
+    start("ovinst95.exe file QVX");
+    EXPECT_EQ(text(kCurrent), "C:\\CVIRA10.QVX, 1 MB, 500 slots");
+    choose_size("2 MB");
+    ASSERT_TRUE(press("OK"));
+    ASSERT_TRUE(press("Yes"));
+    EXPECT_TRUE(session_->reboot_requested());
+    session_->shut_down();
+    EXPECT_EQ(root(), (std::vector<std::string>{"CONFIG.SYS", "CVIRA10.QVX"}));
+    EXPECT_TRUE(
+        driver_took(*machine_, "VIRA10.386: acceleration file C:\\CVIRA10.QVX, 1024 slots"));
+}
+
+TEST_F(FileDialogTest, ANewFileOnAnotherDriveTakesTheOldOnesPlace) {
+    SetupMachine setup;
+    setup.extra_fixed['E'] = "e";
+    boot(setup);
+    open_dialog();
+    EXPECT_EQ(control(kFreeList).items.size(), 2u);
+    const session::Outcome chosen = automation_->select(202, "E:");
+    ASSERT_TRUE(chosen.ok()) << chosen.error;
+    settle();
+    choose_size("2 MB");
+    ASSERT_TRUE(press("OK"));
+    ASSERT_TRUE(press("Yes"));
+    session_->shut_down();
+    EXPECT_FALSE(std::filesystem::exists(c_drive() / "CVIRA10.KWZ"));
+    EXPECT_EQ(std::filesystem::file_size(drive_folder("e") / "EVIRA10.KWZ"),
+              cachedriver::acceleration_file_size(1024));
+    EXPECT_TRUE(
+        driver_took(*machine_, "VIRA95.386: acceleration file E:\\EVIRA10.KWZ, 1024 slots"));
 }
 
 struct FaultCase {
@@ -164,7 +224,10 @@ INSTANTIATE_TEST_SUITE_P(
                       FaultCase{"fail_write", "3", "does not fit on drive C:"},
                       // The old file's move aside, then the new file's move in.
                       FaultCase{"fail_rename", "1", "could not take the old one's place"},
-                      FaultCase{"fail_rename", "2", "could not take the old one's place"}));
+                      FaultCase{"fail_rename", "2", "could not take the old one's place"}),
+    [](const auto& param_info) {
+        return std::string(param_info.param.key) + "_" + param_info.param.value;
+    });
 
 }  // namespace
 }  // namespace setup_test

@@ -39,13 +39,15 @@ void SetupTest::boot(const SetupMachine& setup) {
     TearDown();
     ++machines_;
     const auto folder = dir_.path() / ("m" + std::to_string(machines_));
-    const auto image = dir_.path() / "disc1.img";
+    const auto image = dir_.path() / ("disc1-" + std::to_string(setup.disc_sectors) + ".img");
     if (!std::filesystem::exists(image)) {
-        cachedriver_test::write_image(image, 1, kImageSectors);
+        cachedriver_test::write_image(image, 1, setup.disc_sectors);
     }
     testing_support::MachineSpec spec;
     spec.config_sys = setup.config_sys;
+    spec.settings = setup.settings;
     spec.settings["cdrom_device"] = "MSCD001";
+    spec.extra_fixed = setup.extra_fixed;
     spec.cdroms['D'] = image;
     if (setup.free_bytes) {
         spec.free_bytes['C'] = *setup.free_bytes;
@@ -53,12 +55,12 @@ void SetupTest::boot(const SetupMachine& setup) {
     spec.drive_keys['C'] = setup.c_keys;
     testing_support::write_machine(folder, spec);
     // D:'s section comes last.
-    testing_support::write_file(folder / "machine.ini",
-                                testing_support::read_file(folder / "machine.ini") +
-                                    "speed = " + setup.speed + "\n");
+    testing_support::write_file(
+        folder / "machine.ini",
+        testing_support::read_file(folder / "machine.ini") + "speed = " + setup.speed + "\n");
     if (setup.file_slots) {
         std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(folder / "drives/c/CVIRA10.KWZ",
+        ASSERT_TRUE(cachedriver::create_acceleration_file(folder / "drives/c" / setup.file_name,
                                                           *setup.file_slots, error))
             << error;
     }
@@ -138,7 +140,11 @@ void SetupTest::probe(std::function<void()> body) {
 }
 
 std::filesystem::path SetupTest::c_drive() const {
-    return dir_.path() / ("m" + std::to_string(machines_)) / "drives/c";
+    return drive_folder("c");
+}
+
+std::filesystem::path SetupTest::drive_folder(const std::string& name) const {
+    return dir_.path() / ("m" + std::to_string(machines_)) / "drives" / name;
 }
 
 }  // namespace setup_test

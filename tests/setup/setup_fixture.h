@@ -26,12 +26,18 @@ namespace setup_test {
 inline constexpr char kVira95Line[] = "DEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\r\n";
 inline constexpr uint32_t kImageSectors = 2000;
 
+inline constexpr char kVira10Line[] = "DEVICE=C:\\OVIRA\\VIRA10.386 /D:MSCD001\r\n";
+
 struct SetupMachine {
     std::string config_sys = kVira95Line;
-    std::string speed = "4x/150ms";  // of D:
-    std::map<std::string, std::string> c_keys;  // more keys of [C:]
-    std::optional<uint64_t> free_bytes;          // of C:
-    std::optional<uint32_t> file_slots = 500;    // C:\CVIRA10.KWZ
+    std::map<std::string, std::string> settings;  // [machine] keys
+    std::string speed = "4x/150ms";               // of D:
+    uint32_t disc_sectors = kImageSectors;        // of D:'s pattern disc
+    std::map<std::string, std::string> c_keys;    // more keys of [C:]
+    std::optional<uint64_t> free_bytes;           // of C:
+    std::map<char, std::string> extra_fixed;      // drive letter -> folder name
+    std::optional<uint32_t> file_slots = 500;     // an acceleration file in C:'s root
+    std::string file_name = "CVIRA10.KWZ";
 };
 
 class SetupTest : public ::testing::Test {
@@ -60,6 +66,7 @@ class SetupTest : public ::testing::Test {
     void probe(std::function<void()> body);
 
     [[nodiscard]] std::filesystem::path c_drive() const;
+    [[nodiscard]] std::filesystem::path drive_folder(const std::string& name) const;
 
     testing_support::TempDir dir_;
     int machines_ = 0;

@@ -1,10 +1,11 @@
 #include "tools/rc/preprocessor.h"
 
 #include <algorithm>
-#include <fstream>
 #include <iterator>
 #include <optional>
 #include <utility>
+
+#include "tools/rc/file_reader.h"
 
 namespace ovira::rc {
 namespace {
@@ -12,21 +13,17 @@ namespace {
 // Deeper than any sensible script; stops a file that includes itself.
 constexpr size_t kMaxIncludeDepth = 32;
 
-std::optional<std::string> read_text(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        return std::nullopt;
-    }
-    std::string raw((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (in.bad()) {
+std::optional<std::string> read_text(const std::filesystem::path& path, std::string& why) {
+    const auto raw = read_whole_file(path, why);
+    if (!raw) {
         return std::nullopt;
     }
     // Scripts of the time have CR LF line ends.
     std::string text;
-    text.reserve(raw.size());
-    for (size_t i = 0; i < raw.size(); ++i) {
-        if (raw[i] != '\r' || i + 1 >= raw.size() || raw[i + 1] != '\n') {
-            text += raw[i];
+    text.reserve(raw->size());
+    for (size_t i = 0; i < raw->size(); ++i) {
+        if ((*raw)[i] != '\r' || i + 1 >= raw->size() || (*raw)[i + 1] != '\n') {
+            text += (*raw)[i];
         }
     }
     return text;
@@ -96,10 +93,12 @@ void Preprocessor::push_file(const std::filesystem::path& path, SourcePos from) 
     if (frames_.size() >= kMaxIncludeDepth) {
         fail(from, "includes nested too deeply");
     }
-    auto text = read_text(path);
+    std::string why;
+    auto text = read_text(path, why);
     if (!text) {
-        fail(from,
-             from.line == 0 ? "cannot read the script" : "cannot read '" + path.string() + "'");
+        const std::string because = why.empty() ? "" : ": " + why;
+        fail(from, from.line == 0 ? "cannot read the script" + because
+                                  : "cannot read '" + path.string() + "'" + because);
     }
     std::error_code ignored;
     files_read_.push_back(std::filesystem::absolute(path, ignored));

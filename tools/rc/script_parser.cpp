@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <fstream>
 #include <iterator>
 #include <utility>
 
 #include "tools/rc/compiler.h"
 #include "tools/rc/constants.h"
+#include "tools/rc/file_reader.h"
 
 namespace ovira::rc {
 namespace {
@@ -57,17 +57,13 @@ std::string where(SourcePos first, SourcePos now) {
     return std::string(first.file) + ":" + std::to_string(first.line);
 }
 
-std::optional<std::vector<uint8_t>> read_bytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
+std::optional<std::vector<uint8_t>> read_bytes(const std::filesystem::path& path,
+                                               std::string& why) {
+    const auto bytes = read_whole_file(path, why);
+    if (!bytes) {
         return std::nullopt;
     }
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                               std::istreambuf_iterator<char>());
-    if (in.bad()) {
-        return std::nullopt;
-    }
-    return bytes;
+    return std::vector<uint8_t>(bytes->begin(), bytes->end());
 }
 
 // A BMP file: the "BM" file header and at least the smallest info header.
@@ -142,11 +138,16 @@ void ScriptParser::bitmap_or_icon(const Token& type, std::string name) {
         fail(file.pos, std::string("expected the ") + (bitmap ? "bitmap" : "icon") +
                            "'s file name in quotes but found " + describe(file));
     }
+    const char* kind = bitmap ? "bitmap" : "icon";
+    if (file.text.empty()) {
+        fail(file.pos, std::string("the ") + kind + "'s file name is empty");
+    }
     const std::filesystem::path path = find_data_file(file);
-    auto bytes = read_bytes(path);
+    std::string why;
+    auto bytes = read_bytes(path, why);
     if (!bytes) {
-        fail(file.pos, std::string("cannot open ") + (bitmap ? "bitmap" : "icon") + " file '" +
-                           file.text + "'");
+        fail(file.pos, std::string("cannot open ") + kind + " file '" + file.text + "'" +
+                           (why.empty() ? "" : ": " + why));
     }
     std::error_code ignored;
     data_files_.push_back(std::filesystem::absolute(path, ignored));

@@ -1,0 +1,84 @@
+#include "tools/rc/file_reader.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace ovira::rc {
+
+namespace {
+
+// Closes the descriptor when it goes.
+struct Descriptor {
+    int fd;
+    ~Descriptor() {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+    }
+};
+
+std::string reason(int error) {
+    switch (error) {
+        case ENOENT:
+        case ENOTDIR:
+            return {};
+        case EACCES:
+        case EPERM:
+            return "permission denied";
+        case EISDIR:
+            return "it is a folder";
+        default:
+            return std::strerror(error);
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> read_whole_file(const std::filesystem::path& path, std::string& why) {
+    why.clear();
+    if (path.empty()) {
+        why = "the name is empty";
+        return std::nullopt;
+    }
+    // Not blocking: a FIFO named as a bitmap must not hang the build.
+    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+    if (file.fd < 0) {
+        why = reason(errno);
+        return std::nullopt;
+    }
+    struct stat info {};
+    if (::fstat(file.fd, &info) != 0) {
+        why = reason(errno);
+        return std::nullopt;
+    }
+    if (S_ISDIR(info.st_mode)) {
+        why = "it is a folder";
+        return std::nullopt;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        why = "it is not a regular file";
+        return std::nullopt;
+    }
+    std::string bytes;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) {
+            continue;
+        }
+        if (n < 0) {
+            why = reason(errno);
+            return std::nullopt;
+        }
+        if (n == 0) {
+            return bytes;
+        }
+        bytes.append(buffer, static_cast<size_t>(n));
+    }
+}
+
+}  // namespace ovira::rc
