@@ -49,26 +49,30 @@ void cannot_find(HWND owner, const std::string& name) {
     MessageBox(owner, text.c_str(), name.c_str(), MB_OK | MB_ICONSTOP);
 }
 
+// Makes `folder` the process's current drive and directory.
+bool change_to(pcsys::Machine& machine, dos::Process& process, const std::string& folder) {
+    std::lock_guard guard(machine.lock());
+    const bool has_drive = folder.size() >= 2 && folder[1] == ':';
+    const auto drive =
+        has_drive ? static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(folder[0])) - 'A')
+                  : process.current_drive;
+    return machine.dos().set_current_drive(process, drive) == 0 && process.current_drive == drive &&
+           machine.dos().change_directory(process, folder) == 0;
+}
+
 // Starts a program of the session's table with the DOS prompt's drives
 // and directories, in `folder` when one is named.
 bool start_program(HWND owner, const std::string& command_line, const std::string& folder) {
     session::Session& s = *session::Session::current();
-    dos::Process process = s.machine().shell();
+    dos::Process process = [&s] {
+        std::lock_guard guard(s.machine().lock());
+        return s.machine().shell();
+    }();
     const std::string_view trimmed = pcsys::trim(command_line);
     const std::string name(trimmed.substr(0, trimmed.find_first_of(" \t")));
-    if (!folder.empty()) {
-        std::lock_guard guard(s.machine().lock());
-        const bool has_drive = folder.size() >= 2 && folder[1] == ':';
-        const auto drive =
-            has_drive
-                ? static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(folder[0])) - 'A')
-                : process.current_drive;
-        if (s.machine().dos().set_current_drive(process, drive) != 0 ||
-            process.current_drive != drive ||
-            s.machine().dos().change_directory(process, folder) != 0) {
-            cannot_find(owner, name);
-            return false;
-        }
+    if (!folder.empty() && !change_to(s.machine(), process, folder)) {
+        cannot_find(owner, name);
+        return false;
     }
     if (s.start(command_line, SW_SHOWNORMAL, process) < 32) {
         cannot_find(owner, name);
