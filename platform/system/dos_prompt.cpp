@@ -1,5 +1,6 @@
 #include "platform/system/dos_prompt.h"
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cstdio>
@@ -182,10 +183,18 @@ PromptError read_dos_file(Machine& machine, dos::Process& process, const std::st
 PromptError type_command(Machine& machine, dos::Process& process, const std::string& path,
                          const OutputSink& out) {
     uint64_t total = 0;
+    // As DOS's TYPE: Ctrl-Z ends the text, whatever follows it.
+    bool ended = false;
     return read_dos_file(
         machine, process, path,
         [&](std::span<const uint8_t> chunk) {
-            out(std::string_view(reinterpret_cast<const char*>(chunk.data()), chunk.size()));
+            if (ended) {
+                return;
+            }
+            const auto end = std::find(chunk.begin(), chunk.end(), uint8_t{0x1A});
+            ended = end != chunk.end();
+            out(std::string_view(reinterpret_cast<const char*>(chunk.data()),
+                                 static_cast<size_t>(end - chunk.begin())));
         },
         total);
 }
