@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/command_words.h"
 #include "pc/stats_series.h"
 #include "pc/windows_side.h"
 #include "platform/system/machine.h"
@@ -114,9 +115,5 @@ struct Command {
 // "type" once Windows runs: text typed on the keyboard.
 std::optional<CommandError> type_keys(Console& console, const Args& args);
 
-// Parses "D:" or "d" into a drive number.
-[[nodiscard]] std::optional<uint8_t> parse_drive(std::string_view text);
-// Parses a decimal or 0x-prefixed number.
-[[nodiscard]] std::optional<uint32_t> parse_number(std::string_view text);
 
 }  // namespace pc

@@ -112,13 +112,7 @@ std::optional<uint8_t> disc_tag(pcsys::Machine& machine, cdrom::Media& media) {
         media.read(seeklog::kSignatureSector, sector) != cdrom::ReadStatus::ok) {
         return std::nullopt;
     }
-    const uint32_t signature = seeklog::disc_signature(sector);
-    for (uint32_t tag = 1; tag <= 254; ++tag) {
-        if (cache->tag_signature(tag) == signature) {
-            return static_cast<uint8_t>(tag);
-        }
-    }
-    return std::nullopt;
+    return cache->tag_of(seeklog::disc_signature(sector), media.sector_count());
 }
 
 Result drives(Console& console, const Args&) {
@@ -139,6 +133,9 @@ Result drives(Console& console, const Args&) {
                 if (drive.free_bytes) {
                     out << " (set)";
                 }
+            }
+            if (drive.faults.any()) {
+                out << "  faults: " << drive.faults.describe();
             }
             out << "\n";
         } else if (drive.kind == dos::Drive::Kind::cdrom) {

@@ -1,9 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, or says how to.
+# --fuzz: also clang and its libFuzzer runtime, for the fuzz targets (fuzz/).
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev xorriso
           libfreetype-dev libpng-dev libsdl2-dev fonts-liberation xvfb xauth
           libboost-dev chromium chromium-driver)
+if [ "${1:-}" = "--fuzz" ]; then
+  packages+=(clang libclang-rt-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -1,5 +1,7 @@
 #include "pc/console.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -105,6 +107,29 @@ TEST_F(ConsoleTest, EjectAndInsertChangeWhatReadsSee) {
     EXPECT_EQ(run("read D: \\DATA\\BIG.DAT").rfind("read D:\\DATA\\BIG.DAT: 20000 bytes", 0), 0u);
 }
 
+TEST_F(ConsoleTest, AFifoOrAFolderIsNoDiscForInsertNorForMachineIni) {
+    const auto fifo = dir_.path() / "f.iso";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string tail = "; a disc image is a regular file or a block device)\n";
+    EXPECT_EQ(run("insert D: " + fifo.string()),
+              "error: " + fifo.string() + ": not a disc image (a FIFO" + tail);
+    EXPECT_EQ(run("insert D: " + dir_.path().string()),
+              "error: " + dir_.path().string() + ": not a disc image (a folder" + tail);
+    // The disc in the drive stays.
+    EXPECT_EQ(run("type D:\\README.TXT"), "hello from the disc\r\n");
+
+    testing_support::MachineSpec spec;
+    spec.cdroms = {{'D', fifo}};
+    testing_support::write_machine(dir_.path() / "fifo-m", spec);
+    std::string error;
+    pcsys::MachineOptions options;
+    options.virtual_clock = true;
+    EXPECT_EQ(pcsys::Machine::open(dir_.path() / "fifo-m", options, error), nullptr);
+    EXPECT_NE(error.find("f.iso: not a disc image (a FIFO" + tail.substr(0, tail.size() - 1)),
+              std::string::npos)
+        << error;
+}
+
 TEST_F(ConsoleTest, DirListsFilesAndTheVolumeLabel) {
     const std::string output = run("dir D:\\");
     EXPECT_NE(output.find("Volume in drive D is DEMO"), std::string::npos) << output;
@@ -165,7 +190,11 @@ TEST(ConsoleFaults, SetInMachineIniAndFromTheConsole) {
     EXPECT_EQ(run("type C:\\NOTE.TXT"), "error: C:\\NOTE.TXT: read fault\n");
     EXPECT_EQ(run("fault C: write 4 error 39"), "C: faults: write 4 (error 39)\n");
     EXPECT_EQ(run("fault C: full 100"), "C: faults: write 4 (error 39), full after 100 bytes\n");
+    EXPECT_NE(run("drives").find("faults: write 4 (error 39), full after 100 bytes\n"),
+              std::string::npos)
+        << out.str();
     EXPECT_EQ(run("fault C: off"), "C: faults: none\n");
+    EXPECT_EQ(run("drives").find("faults"), std::string::npos) << out.str();
     const std::pair<const char*, const char*> errors[] = {
         {"fault", "error: usage: fault C: "},
         {"fault D: read 1", "error: D: is not a fixed drive\n"},
