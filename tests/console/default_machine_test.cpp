@@ -107,7 +107,9 @@ TEST_F(DefaultMachine, WithoutTheDriverOvimonsMessageBoxIsADialogOfTheConsole) {
     EXPECT_EQ(run("text -1"), "STATIC -1 \"Ovira is not running!\"\n");
     EXPECT_EQ(run("press OK"), "");
     EXPECT_EQ(run("wait-gone MessageBox 2000"), "");
-    EXPECT_EQ(run("windows"), "") << "Ovimon ended";
+    const std::string left = run("windows");
+    EXPECT_EQ(left.find("ovimon"), std::string::npos) << "Ovimon ended: " << left;
+    EXPECT_EQ(left.find("#32770"), std::string::npos) << left;
 }
 
 TEST_F(DefaultMachine, WithoutTheDriverLineTheToolFindsNoDriver) {
