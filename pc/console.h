@@ -55,6 +55,10 @@ class Console {
     // Ends a session that asked to end (as after every command); for the
     // loop that runs while nobody types.
     void check_windows() { finish_windows_requests(); }
+    // Asked between commands and by commands that wait or read for long:
+    // once it holds, they stop and a script ends (a stop signal).
+    void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
+    [[nodiscard]] bool stopping() const { return stop_check_ && stop_check_(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
     // Runs whenever the Windows session has started (the web view's display).
@@ -78,6 +82,7 @@ class Console {
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
+    std::function<bool()> stop_check_;
     std::function<void(WindowsSide&)> windows_started_;
     StatsSeries stats_;
     std::function<void()> after_reboot_;

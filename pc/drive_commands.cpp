@@ -238,8 +238,9 @@ Result dir(Console& console, const Args& args) {
 }
 
 // Reads a whole file through DOS; `sink` gets each chunk.
-Result read_file(pcsys::Machine& machine, const std::string& path,
+Result read_file(Console& console, const std::string& path,
                  const std::function<void(std::span<const uint8_t>)>& sink, uint64_t& total) {
+    auto& machine = console.machine();
     uint16_t handle = 0;
     const uint16_t error = machine.dos().open(machine.shell(), path, dos::kOpenRead, handle);
     if (error != 0) {
@@ -259,6 +260,11 @@ Result read_file(pcsys::Machine& machine, const std::string& path,
         }
         total += got;
         sink(std::span<const uint8_t>(buffer.data(), got));
+        // A slow drive reads a large file for long: a stop signal ends it.
+        if (console.stopping()) {
+            machine.dos().close(handle);
+            return fail(path + ": stopped");
+        }
     }
     machine.dos().close(handle);
     return {};
@@ -276,7 +282,7 @@ Result type(Console& console, const Args& args) {
     uint64_t total = 0;
     auto& out = console.out();
     auto result = read_file(
-        machine, args[0],
+        console, args[0],
         [&](std::span<const uint8_t> chunk) {
             out.write(reinterpret_cast<const char*>(chunk.data()),
                       static_cast<std::streamsize>(chunk.size()));
@@ -304,6 +310,9 @@ Result read_sectors(Console& console, uint8_t drive, uint32_t first, uint32_t co
         if (error == 0) {
             done += n;
         }
+        if (console.stopping()) {
+            break;
+        }
     }
     machine.dos_memory().free(*segment);
     const auto wall_us = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -321,6 +330,9 @@ Result read_sectors(Console& console, uint8_t drive, uint32_t first, uint32_t co
         return fail("read stopped at sector " + std::to_string(first + done) + ": " +
                     (error == cdrom::kErrorNotReady ? std::string("no disc in the drive")
                                                     : "error " + std::to_string(error)));
+    }
+    if (done < count) {
+        return fail("read stopped at sector " + std::to_string(first + done) + ": stopped");
     }
     return {};
 }
@@ -355,7 +367,7 @@ Result read(Console& console, const Args& args) {
     uint64_t total = 0;
     const uint32_t start_ms = machine.clock().now_ms();
     if (auto error = read_file(
-            machine, path, [](std::span<const uint8_t>) {}, total)) {
+            console, path, [](std::span<const uint8_t>) {}, total)) {
         return error;
     }
     console.out() << "read " << path << ": " << total << " bytes (machine time "

@@ -99,6 +99,24 @@ int run_script(Console& console, const LaunchOptions& options) {
     return console.last_exit_code();
 }
 
+// The console on standard input until quit, its end or a signal; the
+// signal, or 0.
+int run_loop(Console& console, InputLoop& loop, LiveView& live, const LaunchOptions& options) {
+    LoopOptions loop_options;
+    loop_options.interactive = isatty(STDIN_FILENO) != 0;
+    loop_options.edit = loop_options.interactive && isatty(STDOUT_FILENO) != 0;
+    loop_options.stay = options.stay;
+    say_how_to_watch(console, live, options, loop_options.interactive);
+    console.set_after_command([&live] { live.tick(); });
+    live.tick();
+    const LoopEnd end = loop.run(loop_options, [&] {
+        console.check_windows();
+        console.sample_stats();
+        live.tick();
+    });
+    return end == LoopEnd::signal ? loop.signal() : 0;
+}
+
 }  // namespace
 
 int run_machine(const LaunchOptions& options) {
@@ -125,6 +143,8 @@ int run_machine(const LaunchOptions& options) {
     }
     const auto programs = dos_programs();
     auto console = std::make_unique<Console>(*machine, programs, std::cout);
+    // Waits, scripts and long reads stop within a second of a signal.
+    console->set_stop_check([] { return StopSignals::requested(); });
     InputLoop loop(*console, STDIN_FILENO, std::cout, signals);
     LiveView live(*console, [&loop](const std::string& line) { loop.print_line(line); });
     if (options.hit_rate) {
@@ -171,26 +191,24 @@ int run_machine(const LaunchOptions& options) {
     // The figures and the picture follow from here on, after the lines
     // that say where to look.
     const auto follow = [&] { console->set_after_command([&live] { live.tick(); }); };
+    int exit_code = 0;
+    int stopped_by = 0;
     if (!options.script.empty() || options.has_commands) {
         follow();
-        return run_script(*console, options);
+        exit_code = run_script(*console, options);
+        if (!StopSignals::requested()) {
+            return exit_code;
+        }
+        stopped_by = StopSignals::first();
+    } else {
+        stopped_by = run_loop(*console, loop, live, options);
     }
-    LoopOptions loop_options;
-    loop_options.interactive = isatty(STDIN_FILENO) != 0;
-    loop_options.edit = loop_options.interactive && isatty(STDOUT_FILENO) != 0;
-    loop_options.stay = options.stay;
-    say_how_to_watch(*console, live, options, loop_options.interactive);
-    follow();
-    live.tick();
-    const LoopEnd end = loop.run(loop_options, [&] {
-        console->check_windows();
-        console->sample_stats();
-        live.tick();
-    });
-    if (end == LoopEnd::signal) {
-        std::cout << "ovirapc: " << StopSignals::name(loop.signal())
+    if (stopped_by != 0) {
+        std::cout << "ovirapc: " << StopSignals::name(stopped_by)
                   << ": shutting the machine down\n"
                   << std::flush;
+        // As a process the signal ended: the caller sees that it was stopped.
+        exit_code = 128 + stopped_by;
     }
     // The session's tasks end first; then the cache driver finishes writing
     // its acceleration file, before the machine goes.
@@ -209,7 +227,7 @@ int run_machine(const LaunchOptions& options) {
     }
     machine.reset();
     std::cout << "The machine is shut down.\n" << std::flush;
-    return 0;
+    return exit_code;
 }
 
 }  // namespace pc
