@@ -30,7 +30,8 @@ int16_t StartCertification(uint16_t completion_id) {
     completion_message_id = completion_id;
     quit_requested = 0;
     for (;;) {
-        for (int16_t d = driverlink::kFirstSearchedDrive; d <= driverlink::kLastSearchedDrive; ++d) {
+        for (int16_t d = driverlink::kFirstSearchedDrive; d <= driverlink::kLastSearchedDrive;
+             ++d) {
             if (driverlink::is_cdrom_drive(d) != 0 && driverlink::is_product_cd(d) != 0) {
                 certification_drive = d;
                 if (host_monitored_drive != nullptr) {

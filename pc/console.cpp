@@ -9,6 +9,9 @@ namespace pc {
 
 namespace {
 
+// How long the tasks of a session that a reboot ends have to quit.
+constexpr uint32_t kEndGraceMs = 2000;
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
@@ -64,14 +67,34 @@ void Console::finish_windows_requests() {
     stop_windows();
     out_ << "The Windows session has ended.\n";
     if (request == session::EndRequest::reboot) {
-        machine_.boot();
-        for (const auto& message : machine_.boot_messages()) {
-            out_ << message << "\n";
-        }
-        if (after_reboot_) {
-            after_reboot_();
-        }
+        boot_again();
     }
+}
+
+void Console::boot_again() {
+    machine_.boot();
+    for (const auto& message : machine_.boot_messages()) {
+        out_ << message << "\n";
+    }
+    if (after_reboot_) {
+        after_reboot_();
+    }
+}
+
+void Console::reboot() {
+    if (!windows_) {
+        boot_again();
+        return;
+    }
+    // Every task is told to quit, as ExitWindows tells them, and has a
+    // moment to do so before the session goes.
+    session::Session& session = windows_->session();
+    {
+        session::BatonGuard guard(session.baton());
+        session.request_end(session::EndRequest::reboot);
+    }
+    session.run(kEndGraceMs, [&] { return session.running_tasks() == 0; });
+    finish_windows_requests();
 }
 
 void Console::sample_stats() {
@@ -94,8 +117,16 @@ std::string Console::prompt() {
            shell.directory[shell.current_drive] + ">";
 }
 
+int Console::failure_status() const {
+    if (ran_program_ && last_exit_code_ != 0) {
+        return last_exit_code_;
+    }
+    return last_failed_ ? 1 : 0;
+}
+
 bool Console::execute(std::string_view line) {
     last_failed_ = false;
+    ran_program_ = false;
     const auto hash = line.find('#');
     const auto words = pcsys::split_words(line.substr(0, hash));
     if (words.empty()) {

@@ -31,6 +31,9 @@ class Console {
     [[nodiscard]] int last_exit_code() const { return last_exit_code_; }
     // Whether the last command failed.
     [[nodiscard]] bool last_failed() const { return last_failed_; }
+    // How the last command failed as an exit status: 0 when it did not,
+    // the exit code of a program it ran that ended with one, else 1.
+    [[nodiscard]] int failure_status() const;
 
     // One line a command, for --help and "help".
     [[nodiscard]] static std::string help_text();
@@ -38,7 +41,10 @@ class Console {
     pcsys::Machine& machine() { return machine_; }
     const pcsys::ProgramTable& programs() const { return programs_; }
     std::ostream& out() { return out_; }
-    void set_exit_code(int code) { last_exit_code_ = code; }
+    void set_exit_code(int code) {
+        last_exit_code_ = code;
+        ran_program_ = true;
+    }
     [[nodiscard]] std::string prompt();
 
     // The Windows session, once "win" started it.
@@ -61,6 +67,9 @@ class Console {
     [[nodiscard]] bool stopping() const { return stop_check_ && stop_check_(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
+    // The console's "reboot": a running Windows session ends first, as
+    // ExitWindows ends it, and the machine boots again.
+    void reboot();
     // Runs whenever the Windows session has started (the web view's display).
     void set_windows_started(std::function<void(WindowsSide&)> hook) {
         windows_started_ = std::move(hook);
@@ -79,6 +88,7 @@ class Console {
     std::ostream& out_;
     int last_exit_code_ = 0;
     bool last_failed_ = false;
+    bool ran_program_ = false;  // by the last command
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
@@ -91,6 +101,7 @@ class Console {
     // After each command: a session that asked to end (ExitWindows) ends,
     // and the machine reboots when it asked for that.
     void finish_windows_requests();
+    void boot_again();
 };
 
 // A command's arguments after its name.

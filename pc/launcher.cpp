@@ -15,6 +15,7 @@
 #include "pc/stop_signals.h"
 #include "pc/web_view.h"
 #include "platform/cachedriver/cache_driver.h"
+#include "platform/system/text.h"
 
 namespace pc {
 
@@ -80,41 +81,63 @@ std::unique_ptr<WebView> start_web_view(Console& console, const std::string& whe
     return view;
 }
 
-int run_script(Console& console, const LaunchOptions& options) {
+// How the commands of -c and --script ended.
+struct ScriptEnd {
+    int exit_code = 0;
+    bool quit = false;     // a "quit" among them
+    bool failed = false;   // stopped at a failing command
+};
+
+// Runs the lines one by one; with stop_on_failure the first failing one
+// ends the run with its failure status.
+bool run_lines(Console& console, std::istream& in, const std::string& source,
+               const LaunchOptions& options, ScriptEnd& end) {
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        if (!console.execute(line)) {
+            end.quit = true;
+            return false;
+        }
+        // A stop signal ends the commands where they are.
+        if (console.stopping()) {
+            return false;
+        }
+        if (options.stop_on_failure && console.failure_status() != 0) {
+            std::cerr << "ovirapc: stopped at " << source << number << ": " << pcsys::trim(line)
+                      << "\n";
+            end.failed = true;
+            end.exit_code = console.failure_status();
+            return false;
+        }
+    }
+    return true;
+}
+
+ScriptEnd run_script(Console& console, const LaunchOptions& options) {
+    ScriptEnd end;
     if (!options.script.empty()) {
         std::ifstream script(options.script);
         if (!script) {
             std::cerr << "ovirapc: cannot open script " << options.script << "\n";
-            return 1;
+            end.exit_code = 1;
+            end.failed = true;
+            return end;
         }
-        console.run(script, false);
+        if (!run_lines(console, script, options.script + ":", options, end)) {
+            return end;
+        }
     }
     if (options.has_commands) {
         std::stringstream lines;
         for (char c : options.commands) {
             lines << (c == ';' ? '\n' : c);
         }
-        console.run(lines, false);
+        if (!run_lines(console, lines, "-c command ", options, end)) {
+            return end;
+        }
     }
-    return console.last_exit_code();
-}
-
-// The console on standard input until quit, its end or a signal; the
-// signal, or 0.
-int run_loop(Console& console, InputLoop& loop, LiveView& live, const LaunchOptions& options) {
-    LoopOptions loop_options;
-    loop_options.interactive = isatty(STDIN_FILENO) != 0;
-    loop_options.edit = loop_options.interactive && isatty(STDOUT_FILENO) != 0;
-    loop_options.stay = options.stay;
-    say_how_to_watch(console, live, options, loop_options.interactive);
-    console.set_after_command([&live] { live.tick(); });
-    live.tick();
-    const LoopEnd end = loop.run(loop_options, [&] {
-        console.check_windows();
-        console.sample_stats();
-        live.tick();
-    });
-    return end == LoopEnd::signal ? loop.signal() : 0;
+    end.exit_code = console.last_exit_code();
+    return end;
 }
 
 }  // namespace
@@ -145,7 +168,9 @@ int run_machine(const LaunchOptions& options) {
     auto console = std::make_unique<Console>(*machine, programs, std::cout);
     // Waits, scripts and long reads stop within a second of a signal.
     console->set_stop_check([] { return StopSignals::requested(); });
-    InputLoop loop(*console, STDIN_FILENO, std::cout, signals);
+    const bool script_mode = !options.script.empty() || options.has_commands;
+    // After the commands of a script the machine runs on without input.
+    InputLoop loop(*console, script_mode ? -1 : STDIN_FILENO, std::cout, signals);
     LiveView live(*console, [&loop](const std::string& line) { loop.print_line(line); });
     if (options.hit_rate) {
         live.report_hit_rate(isatty(STDIN_FILENO) != 0 ? kTerminalHitRatePeriodMs
@@ -193,15 +218,35 @@ int run_machine(const LaunchOptions& options) {
     const auto follow = [&] { console->set_after_command([&live] { live.tick(); }); };
     int exit_code = 0;
     int stopped_by = 0;
-    if (!options.script.empty() || options.has_commands) {
+    LoopOptions loop_options;
+    if (script_mode) {
         follow();
-        exit_code = run_script(*console, options);
-        if (!StopSignals::requested()) {
-            return exit_code;
-        }
+        const ScriptEnd end = run_script(*console, options);
         stopped_by = StopSignals::first();
+        if (stopped_by == 0 && (!options.stay_after_commands || end.quit || end.failed)) {
+            return end.exit_code;
+        }
+        exit_code = end.exit_code;
+        loop_options.stay = true;
     } else {
-        stopped_by = run_loop(*console, loop, live, options);
+        loop_options.interactive = isatty(STDIN_FILENO) != 0;
+        loop_options.edit = loop_options.interactive && isatty(STDOUT_FILENO) != 0;
+        loop_options.stay = options.stay;
+    }
+    if (stopped_by == 0) {
+        say_how_to_watch(*console, live, options, loop_options.interactive);
+        if (!script_mode) {
+            follow();
+        }
+        live.tick();
+        const LoopEnd end = loop.run(loop_options, [&] {
+            console->check_windows();
+            console->sample_stats();
+            live.tick();
+        });
+        if (end == LoopEnd::signal) {
+            stopped_by = loop.signal();
+        }
     }
     if (stopped_by != 0) {
         std::cout << "ovirapc: " << StopSignals::name(stopped_by)

@@ -21,6 +21,9 @@ constexpr const char* kUsage =
     "options:\n"
     "       --script FILE      run the console commands of FILE, then stop\n"
     "       -c 'CMD; CMD'      run these console commands, then stop\n"
+    "       -e, --stop-on-error  with --script or -c: stop at the first command that fails\n"
+    "                          (an error, or a program ending with a non-zero exit code)\n"
+    "                          and exit with that code, or 1\n"
     "       --virtual-clock    time moves only when told (clock advance) or when all waits\n"
     "       --win              start Windows after the boot, the desktop in a window\n"
     "                          when there is a screen (--run-default does this)\n"
@@ -30,10 +33,12 @@ constexpr const char* kUsage =
     "                          cache's figures at /metrics and /stats.csv (--run-default:\n"
     "                          127.0.0.1, the first free port from 8420; --web off: none).\n"
     "                          Any address but the loopback lets others see and use it\n"
-    "       --stay             after the end of standard input that is not a terminal, run\n"
-    "                          on until Ctrl-C or SIGTERM; the machine then shuts down cleanly\n"
+    "       --stay             after the end of standard input that is not a terminal, or\n"
+    "                          after the commands of --script or -c, run on until Ctrl-C\n"
+    "                          or SIGTERM; the machine then shuts down cleanly\n"
     "       --help             this text and the console's commands\n"
-    "In script and -c mode the exit code is that of the last program run, or 0.\n"
+    "In script and -c mode the exit code is that of the last program run, or 0 (with\n"
+    "--stop-on-error: that of the failing command).\n"
     "Stopped by a signal (Ctrl-C, SIGINT, SIGTERM, SIGHUP) the machine shuts down in order\n"
     "and the exit code is 128 + the signal (130 for Ctrl-C).\n"
     "A fixed drive's section of machine.ini may set faults for tests: fail_open, fail_read,\n"
@@ -104,6 +109,9 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
             options.web = where;
         } else if (arg == "--stay") {
             options.stay = true;
+            options.stay_after_commands = true;
+        } else if (arg == "--stop-on-error" || arg == "-e") {
+            options.stop_on_failure = true;
         } else {
             std::cerr << "ovirapc: unknown option " << arg << "\n" << kUsage;
             return false;

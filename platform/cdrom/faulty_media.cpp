@@ -58,7 +58,8 @@ bool parse_item(std::string_view item, DriveFault& fault, std::string& error) {
     if (word == "deliver") {
         fault.kind = DriveFault::Kind::deliver;
         const auto for_at = rest.find(" for ");
-        if (for_at == std::string_view::npos || !parse_sector(rest.substr(0, for_at), fault.second) ||
+        if (for_at == std::string_view::npos ||
+            !parse_sector(rest.substr(0, for_at), fault.second) ||
             !parse_sector(rest.substr(for_at + 5), fault.first)) {
             error = "use 'deliver M for N'";
             return false;
@@ -78,10 +79,9 @@ bool parse_item(std::string_view item, DriveFault& fault, std::string& error) {
         // A range's dash is the last one, after any file name.
         const auto dash = rest.rfind('-');
         const bool range = dash != std::string_view::npos && dash > 0;
-        const bool parsed =
-            range ? parse_sector(rest.substr(0, dash), fault.first) &&
-                        parse_sector(rest.substr(dash + 1), fault.second)
-                  : parse_sector(rest, fault.first);
+        const bool parsed = range ? parse_sector(rest.substr(0, dash), fault.first) &&
+                                        parse_sector(rest.substr(dash + 1), fault.second)
+                                  : parse_sector(rest, fault.first);
         if (!parsed) {
             error = "use 'fail N' or 'fail A-B'";
             return false;
@@ -120,7 +120,7 @@ struct Resolved {
 };
 
 class FaultyMedia final : public Media {
-public:
+  public:
     FaultyMedia(std::unique_ptr<Media> disc, Resolved faults, machine::Clock& clock)
         : disc_(std::move(disc)), faults_(std::move(faults)), clock_(clock) {}
 
@@ -146,7 +146,8 @@ public:
         for (const auto& [asked, delivered] : faults_.delivered) {
             if (asked >= lba && asked <= last) {
                 const auto slot = out.subspan(size_t{asked - lba} * kSectorSize, kSectorSize);
-                if (const ReadStatus status = disc_->read(delivered, slot); status != ReadStatus::ok) {
+                if (const ReadStatus status = disc_->read(delivered, slot);
+                    status != ReadStatus::ok) {
                     return status;
                 }
             }
@@ -164,7 +165,7 @@ public:
 
     std::string description() const override { return disc_->description() + " (faulty drive)"; }
 
-private:
+  private:
     std::unique_ptr<Media> disc_;
     Resolved faults_;
     machine::Clock& clock_;

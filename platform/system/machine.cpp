@@ -90,6 +90,10 @@ std::unique_ptr<Machine> Machine::open(const std::filesystem::path& folder,
     }
     register_builtin_drivers(*machine);
     machine->boot();
+    // Said once, before what the first boot said.
+    machine->boot_messages_.insert(machine->boot_messages_.begin(),
+                                   machine->disc_warnings_.begin(),
+                                   machine->disc_warnings_.end());
     return machine;
 }
 
@@ -125,7 +129,13 @@ bool Machine::build_drives(std::string& error) {
                 error = std::string(1, dos::drive_letter(d)) + ": " + error;
                 return false;
             }
-            if (!drive.path.empty()) {
+            if (!drive.path.empty() && !std::filesystem::exists(drive.path)) {
+                // A disc named but not there: the drive is empty, as with
+                // the disc taken out.
+                disc_warnings_.push_back(std::string(1, dos::drive_letter(d)) +
+                                         ": no disc image " + drive.path.string() +
+                                         "; the drive is empty");
+            } else if (!drive.path.empty()) {
                 auto media = open_disc(drive.path, drive, dos::drive_letter(d), *clock_, error);
                 if (!media) {
                     return false;

@@ -3,7 +3,8 @@
 //
 //   [machine]
 //   windows = 95            ; or 3.1
-//   cdrom_device = MSCD001
+//   cdrom_device = MSCD001  ; a DOS device name, 1 to 8 characters
+//   memory_mb = 16          ; optional: 1 to 3072
 //   [C:]
 //   type = fixed
 //   path = drives/c         ; relative to the machine folder
@@ -13,7 +14,8 @@
 //                           ;   C: fills up after 4096 more bytes
 //   [D:]
 //   type = cdrom
-//   disc = discs/demo.iso   ; optional: no disc when missing or empty
+//   disc = discs/demo.iso   ; optional: no disc when empty; a file that is
+//                           ;   not there boots the drive empty, with a warning
 //   speed = 4x/150ms        ; optional: the drive's speed model
 //   fault = corrupt 20      ; optional: a faulty drive (cdrom/faulty_media.h)
 
@@ -52,6 +54,8 @@ struct MachineConfig {
 };
 
 inline constexpr const char* kConfigFile = "machine.ini";
+// The most RAM memory_mb may give.
+inline constexpr uint64_t kLargestMemoryMb = 3072;
 
 // Reads DIR/machine.ini; on failure returns nothing and says why in `error`
 // (file and line).

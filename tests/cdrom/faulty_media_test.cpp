@@ -34,7 +34,8 @@ std::unique_ptr<cdrom::Media> faulty(const std::string& setting, machine::Clock&
 TEST(FaultSetting, ParsesEachKindWithItsSectors) {
     std::string error;
     const auto plan = cdrom::parse_faults(
-        " deliver 7 for 5 , corrupt \\DIR\\F.DAT+3, fail 10-20, fail 30, slow 250ms, slow 5", error);
+        " deliver 7 for 5 , corrupt \\DIR\\F.DAT+3, fail 10-20, fail 30, slow 250ms, slow 5",
+        error);
     ASSERT_TRUE(plan) << error;
     ASSERT_EQ(plan->size(), 6u);
     EXPECT_EQ((*plan)[0].kind, DriveFault::Kind::deliver);
@@ -52,9 +53,9 @@ TEST(FaultSetting, ParsesEachKindWithItsSectors) {
 }
 
 TEST(FaultSetting, RefusesWhatItCannotRead) {
-    for (const char* bad : {"deliver 7", "deliver x for 5", "corrupt", "corrupt -1", "fail 20-10",
-                            "fail a-b", "slow", "slow fast", "slow 700000", "explode 3",
-                            "corrupt 3,, corrupt 4", "corrupt \\"}) {
+    for (const char* bad :
+         {"deliver 7", "deliver x for 5", "corrupt", "corrupt -1", "fail 20-10", "fail a-b", "slow",
+          "slow fast", "slow 700000", "explode 3", "corrupt 3,, corrupt 4", "corrupt \\"}) {
         std::string error;
         EXPECT_FALSE(cdrom::parse_faults(bad, error)) << bad;
         EXPECT_NE(error.find("fault"), std::string::npos) << bad << ": " << error;

@@ -30,10 +30,10 @@ inline constexpr gdi::Color kTeal{0, 128, 128};
 struct Turn {
     std::string caption;
     DWORD style = 0;
-    int bar_teal = 0;           // teal pixels inside the bar's frame
-    int bar_teal_columns = 0;   // columns of the bar that are teal
-    bool frame_black = false;   // the bar's frame all black
-    bool text_ink = false;      // something drawn in the text rectangle
+    int bar_teal = 0;                         // teal pixels inside the bar's frame
+    int bar_teal_columns = 0;                 // columns of the bar that are teal
+    bool frame_black = false;                 // the bar's frame all black
+    bool text_ink = false;                    // something drawn in the text rectangle
     std::map<std::string, uint64_t> scratch;  // CERT*.KWZ in C:\ with their sizes
 };
 

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "driverlink/driverlink.h"
+#include "platform/cachedriver/cache_driver.h"
 #include "platform/dos/free_space.h"
 #include "platform/gdi/png.h"
 #include "platform/session/compositor.h"
@@ -18,7 +20,9 @@ namespace {
 
 constexpr int kFullBarColumns = 378;  // inside the frame and the outline
 
-uint32_t verdict(const std::array<uint32_t, 4>& f) { return f[0] ^ f[1] ^ f[3]; }
+uint32_t verdict(const std::array<uint32_t, 4>& f) {
+    return f[0] ^ f[1] ^ f[3];
+}
 
 class RunTest : public CertifyTest {
   protected:
@@ -138,6 +142,30 @@ TEST_F(RunTest, ProgressWindowFillsItsBarFromEmptyToFullWithoutASystemMenu) {
     EXPECT_EQ(dialog_caption(), "Certification Passed!");
 }
 
+// The cache driver's status word: non-zero while its open state is on.
+uint32_t status_word() {
+    driverlink::reset_inventory();
+    driverlink::detect();
+    driverlink::refresh_statistics(1);
+    return driverlink::statistics.status_word;
+}
+
+TEST_F(RunTest, CacheIsInItsOpenStateOnlyWhileTheRunReads) {
+    boot_and_start();
+    uint32_t during = 0;
+    uint32_t after = 1;
+    probe([&] { after = status_word(); });
+    ASSERT_EQ(after, 0u) << "closed before the run";
+    (void)watch_run([&](const Turn&) {
+        if (during == 0) {
+            during = status_word();
+        }
+    });
+    probe([&] { after = status_word(); });
+    EXPECT_NE(during, 0u) << "the drive itself is read, not the cache";
+    EXPECT_EQ(after, 0u) << "closed again at the end";
+}
+
 TEST_F(RunTest, ScratchFileTakesEveryBlockReadWhenThereIsRoom) {
     boot_and_start();
     const auto turns = watch_run();
@@ -160,8 +188,8 @@ TEST_F(RunTest, ScratchFileOnAFullishDriveIsRewoundAtItsLimit) {
     ASSERT_EQ(::statvfs(c_drive().c_str(), &host), 0);
     const dos::FreeSpace space =
         dos::cluster_figures(uint64_t{host.f_blocks} * host.f_frsize, 1'000'000);
-    const int64_t free = int64_t{space.available_clusters} * space.sectors_per_cluster *
-                         space.bytes_per_sector;
+    const int64_t free =
+        int64_t{space.available_clusters} * space.sectors_per_cluster * space.bytes_per_sector;
     const int64_t limit = free / 2048 - 30;  // 458 with exact figures
     const auto turns = watch_run();
     uint64_t largest = 0;
@@ -203,9 +231,8 @@ TEST_P(FaultyDriveTest, FailsWithItsDiagnosisAndAFailedRecord) {
     choose_certify();
     // A run reads blocks at random and may miss the faulty one; the next
     // run, seeded anew, reads others.
-    for (int run = 1; c.diagnosis != nullptr && run < 8 &&
-                      dialog_caption() == "Certification Passed!";
-         ++run) {
+    for (int run = 1;
+         c.diagnosis != nullptr && run < 8 && dialog_caption() == "Certification Passed!"; ++run) {
         press("Ok");
         choose_certify();
     }
@@ -280,6 +307,12 @@ TEST_F(RunTest, QuitRequestEndsTheRunCleanlyAndEndsOvimon) {
     EXPECT_EQ(dialog_caption(), "");
     EXPECT_FALSE(cd_status()) << "an interrupted run writes no record";
     EXPECT_TRUE(scratch_files_left().empty());
+    // Windows has ended: the driver itself is asked.
+    session::BatonGuard guard(session_->baton());
+    std::lock_guard lock(machine_->lock());
+    cachedriver::Cache* cache = cachedriver::find_cache(machine_->chain());
+    ASSERT_NE(cache, nullptr);
+    EXPECT_EQ(cache->status_reply().status, 0u) << "the open state is off again";
 }
 
 }  // namespace

@@ -140,6 +140,11 @@ TEST_F(SetupTest, CertifyModeOnAFaultyDriveShowsTheDiagnosisThenFailed) {
             s.faults['D'] = std::string("deliver ") + kDataPath + "+7 for " + kDataPath + "+5";
         },
         "CERTIFY");
+    // A run may miss block 5; the next one, seeded anew, reads others.
+    for (int run = 1; run < 8 && dialog_caption() == "Certification Passed!"; ++run) {
+        press("Ok");
+        start("CERTIFY");
+    }
     EXPECT_EQ(dialog_caption(), "Certification Failed!");
     press("OK");
     EXPECT_EQ(dialog_caption(), "Certification Failed!");

@@ -128,14 +128,36 @@ TEST(Machine, BadConfigurationSaysWhereAndWhat) {
         {"type = fixed\n", "machine.ini:1: expected key = value inside a section"},
         {"[C:]\ntype = fixed\npath = nowhere\n", "C: folder"},
         {"[D:]\ntype = cdrom\nspeed = fast\n", "D: bad speed 'fast'"},
-        {"[D:]\ntype = cdrom\ndisc = missing.iso\n", "missing.iso"},
+        {"[D:]\ntype = cdrom\ndisc = junk.iso\n", "junk.iso"},
         {"[D:]\ntype = cdrom\nfault = explode 3\n", "D: fault 'explode 3': unknown fault"},
     };
+    // A file that is no disc image.
+    testing_support::write_file(dir.path() / "m/junk.iso", "not a disc");
     for (const auto& c : cases) {
         testing_support::write_file(dir.path() / "m/machine.ini", c.ini);
         std::string error;
         EXPECT_EQ(pcsys::Machine::open(dir.path() / "m", {}, error), nullptr) << c.ini;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.ini << " gave " << error;
+    }
+}
+
+TEST(Machine, ADiscImageThatIsNotThereLeavesTheDriveEmptyWithAWarning) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "m");
+    testing_support::write_file(dir.path() / "m/machine.ini",
+                                "[D:]\ntype = cdrom\ndisc = missing.iso\n");
+    std::string error;
+    auto machine = pcsys::Machine::open(dir.path() / "m", {}, error);
+    ASSERT_NE(machine, nullptr) << error;
+    ASSERT_FALSE(machine->boot_messages().empty());
+    EXPECT_EQ(machine->boot_messages().front(),
+              "D: no disc image " + (dir.path() / "m/missing.iso").string() +
+                  "; the drive is empty");
+    ASSERT_TRUE(machine->drives().is_cdrom(3));
+    EXPECT_FALSE(machine->drives()[3].unit->has_disc());
+    machine->boot();
+    for (const auto& message : machine->boot_messages()) {
+        EXPECT_EQ(message.find("no disc image"), std::string::npos) << "said once: " << message;
     }
 }
 
