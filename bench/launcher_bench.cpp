@@ -1,5 +1,6 @@
 // What make run adds to the machine's work: the picture of a headless
-// desktop written every 3 s (compose, PNG, rename), a second of the
+// desktop written every 3 s (compose, PNG, rename), the same look at a
+// desktop that has not changed since (nothing written), a second of the
 // background application's reads on the virtual clock, and the hit-rate
 // figures read from the driver.
 //
@@ -58,6 +59,25 @@ void BM_ScreenFile(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_ScreenFile)->Unit(benchmark::kMillisecond);
+
+void BM_ScreenFileAtRest(benchmark::State& state) {
+    Bench& b = bench();
+    pc::ScreenFile screen(b.dir.path() / "rest.png", 0);
+    pc::WindowsSide& side = *b.console->windows();
+    std::string error;
+    if (!screen.refresh(side.session(), side.automation(), 0, error)) {
+        state.SkipWithError("the first picture was not written");
+        return;
+    }
+    uint32_t now = 0;
+    for (auto _ : state) {
+        if (screen.refresh(side.session(), side.automation(), ++now, error)) {
+            state.SkipWithError("an unchanged desktop was written again");
+            break;
+        }
+    }
+}
+BENCHMARK(BM_ScreenFileAtRest);
 
 void BM_ApplicationSecond(benchmark::State& state) {
     Bench& b = bench();
