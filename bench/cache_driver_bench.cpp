@@ -21,6 +21,7 @@
 
 #include "bench/bench_support.h"
 #include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/cache_driver.h"
 #include "platform/system/machine.h"
 #include "tests/support/iso_fixture.h"
 #include "tests/support/test_machine.h"
@@ -83,6 +84,12 @@ class BenchPc {
             memory.write8(request + 26, sub);
             machine_->mscdex().send_request(3, request);
         }
+    }
+
+    // Waits until the acceleration file holds everything read.
+    void write_back() {
+        std::lock_guard guard(machine_->lock());
+        cachedriver::find_cache(machine_->mscdex(), machine_->chain())->write_back();
     }
 
     [[nodiscard]] uint64_t cd_sectors() { return machine_->drives()[3].unit->sectors_read(); }
@@ -186,6 +193,30 @@ void BM_MissesNoFile(benchmark::State& state) {
     run_misses(state, "/A=Z");
 }
 
+// Misses until the acceleration file holds them on the disk: a pass of
+// 1,024 sectors and the write-back that follows, what the writer's flushes
+// cost.
+void BM_MissesOnDisk(benchmark::State& state) {
+    BenchPc pc("/R=0");
+    const auto count = static_cast<uint16_t>(state.range(0));
+    constexpr uint32_t kPass = 1024;
+    uint32_t lba = 0;
+    for (auto _ : state) {
+        if (lba + kPass > kDiscSectors) {
+            state.PauseTiming();
+            pc.flush();
+            lba = 0;
+            state.ResumeTiming();
+        }
+        for (uint32_t i = 0; i < kPass; i += count) {
+            pc.read(lba + i, count);
+        }
+        pc.write_back();
+        lba += kPass;
+    }
+    state.SetItemsProcessed(state.iterations() * kPass);
+}
+
 void BM_PlainImageRead(benchmark::State& state) {
     PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
     run_cycle(state, kDiscSectors, [&](uint32_t lba, uint32_t n) { plain.read(lba, n); });
@@ -197,6 +228,7 @@ BENCHMARK(BM_FileHits)->Arg(1)->Arg(16);
 BENCHMARK(BM_PlainFileRead)->Arg(1)->Arg(16);
 BENCHMARK(BM_Misses)->Arg(1)->Arg(16);
 BENCHMARK(BM_MissesNoFile)->Arg(1)->Arg(16);
+BENCHMARK(BM_MissesOnDisk)->Arg(1)->Arg(16)->UseRealTime();
 BENCHMARK(BM_PlainImageRead)->Arg(1)->Arg(16);
 
 }  // namespace

@@ -48,7 +48,8 @@ void MakeAutomaticSeeklog(int16_t d) {
     const char* extension = driverlink::acceleration_state(d) == 1 ? "KWZ" : "QVX";
     int16_t fixed = 0;
     for (int16_t f = driverlink::kFirstSearchedDrive; f <= driverlink::kLastSearchedDrive; ++f) {
-        if (GetDriveType(f) == DRIVE_FIXED && driverlink::find_acceleration_file(f, extension) > 0) {
+        if (GetDriveType(f) == DRIVE_FIXED &&
+            driverlink::find_acceleration_file(f, extension) > 0) {
             fixed = f;
             break;
         }
@@ -58,11 +59,10 @@ void MakeAutomaticSeeklog(int16_t d) {
     }
     driverlink::refresh_statistics(d);
     char command[96];
-    std::snprintf(command, sizeof command, "ovirec auto autolog %c:\\%cVIRA10.%s %lx.KWZ %ld %ld",
-                  'A' + fixed, 'A' + fixed, extension,
-                  static_cast<unsigned long>(drives[d].signature),
-                  static_cast<long>(driverlink::statistics.slot_count),
-                  static_cast<long>(drives[d].tag));
+    std::snprintf(
+        command, sizeof command, "ovirec auto autolog %c:\\%cVIRA10.%s %lx.KWZ %ld %ld",
+        'A' + fixed, 'A' + fixed, extension, static_cast<unsigned long>(drives[d].signature),
+        static_cast<long>(driverlink::statistics.slot_count), static_cast<long>(drives[d].tag));
     Start(command);
 }
 

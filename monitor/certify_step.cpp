@@ -1,13 +1,31 @@
-// The message loop's hook for a certification run. The run itself sets the
-// drive when it starts and clears it when it is over; until it exists no
-// run starts, so the loop never calls the step.
+// Ovimon's side of a certification run: the menu command that starts one,
+// the loop's hook that runs it, and the result the run's end shows.
 
+#include "certify/certify.h"
+#include "dialogs/message_dialog.h"
 #include "monitor/monitor.h"
 
 namespace ovimon {
 
-thread_local int16_t certification_drive = 0;
+void RunCertificationStep() {
+    certify::CertificationStep();
+}
 
-void RunCertificationStep() {}
+void StartCertifyCommand(HWND window) {
+    // Hidden for the run, so that no second run can be started.
+    ShowWindow(window, SW_HIDE);
+    if (certify::StartCertification(kCertificationDone) < 0) {
+        ShowWindow(window, SW_SHOW);
+    }
+}
+
+void ShowCertificationResult(HWND window) {
+    if (certify::certification_failure_mask == 0) {
+        dialogs::ShowMessageDialog("M_224", 259);
+    } else {
+        dialogs::ShowMessageDialog("M_223", 258);
+    }
+    ShowWindow(window, SW_SHOW);
+}
 
 }  // namespace ovimon

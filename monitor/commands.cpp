@@ -1,5 +1,4 @@
-// The menu commands. Certify CD-ROM opens a dialog that comes with its
-// own part of the program; until then choosing it does nothing.
+// The menu commands of Ovimon's main window.
 
 #include <cstring>
 
@@ -103,6 +102,7 @@ bool HandleCommand(HWND window, WPARAM id) {
             RunCreateCommand(window);
             return true;
         case IDM_CERTIFY:
+            StartCertifyCommand(window);
             return true;
         default:
             return false;

@@ -2,6 +2,7 @@
 // cache driver and an accelerated CD-ROM drive, then the chart, the window
 // stack, the menu's check marks and the timer.
 
+#include "certify/certify.h"
 #include "dialogs/helpers.h"
 #include "dialogs/message_dialog.h"
 #include "driverlink/driverlink.h"
@@ -61,6 +62,7 @@ LRESULT CreateMainWindow(HWND window) {
     dialogs::PushWindow(window);
     // The message dialogs' templates are ours, and their Help is ours to quit.
     dialogs::LinkMessageDialogs(instance, &help_used);
+    certify::LinkCertification(instance, window, background_brush, &monitored_drive);
 
     CreateChartPens();
     ReadAutomaticFlags(window);

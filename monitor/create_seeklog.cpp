@@ -46,8 +46,7 @@ int16_t FirstCdromDrive() {
 // "%c:\%cVIRA10.QVX" when the DOS device serves the machine's CD-ROM
 // drive, "%c:\%cVIRA10.KWZ" otherwise, on the first fixed drive that has it.
 bool FindAccelerationPath() {
-    const char* extension =
-        driverlink::acceleration_state(FirstCdromDrive()) == 2 ? "QVX" : "KWZ";
+    const char* extension = driverlink::acceleration_state(FirstCdromDrive()) == 2 ? "QVX" : "KWZ";
     for (int16_t d = driverlink::kFirstSearchedDrive; d <= driverlink::kLastSearchedDrive; ++d) {
         if (GetDriveType(d) != DRIVE_FIXED) {
             continue;

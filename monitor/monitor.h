@@ -83,10 +83,12 @@ extern thread_local int16_t automatic_loading_flag;
 extern thread_local int16_t automatic_creation_flag;
 void ReadAutomaticFlags(HWND window);
 
-// The certification run of the message loop (certify_step.cpp). Nothing
-// runs one yet: the drive stays 0 and a step does nothing.
-extern thread_local int16_t certification_drive;
+// Certification (certify_step.cpp): the loop's step, run while
+// certify::certification_drive is set; the menu command, which hides the
+// window for the run; the result once the run has posted kCertificationDone.
 void RunCertificationStep();
+void StartCertifyCommand(HWND window);
+void ShowCertificationResult(HWND window);
 
 // Makes the program's compiled resources (menu, icon, bitmaps) those of
 // its running instances (resources.cpp).

@@ -137,8 +137,7 @@ bool FixedName(const char* found, char* out) {
 
 void ReadHardDiskSeeklogs() {
     find_t info;
-    for (unsigned r = _dos_findfirst("*.QVX", _A_NORMAL, &info); r == 0;
-         r = _dos_findnext(&info)) {
+    for (unsigned r = _dos_findfirst("*.QVX", _A_NORMAL, &info); r == 0; r = _dos_findnext(&info)) {
         char name[kNameChars + 1];
         if (!FixedName(info.name, name)) {
             continue;
@@ -170,8 +169,8 @@ uint32_t ParseIdentifier(const char* name) {
         if (c >= 'a' && c <= 'z') {
             c = static_cast<char>(c - 'a' + 'A');
         }
-        const uint32_t digit = (c >= 'A' && c <= 'Z') ? static_cast<uint32_t>(c - 55)
-                                                      : static_cast<uint32_t>(c - '0');
+        const uint32_t digit =
+            (c >= 'A' && c <= 'Z') ? static_cast<uint32_t>(c - 55) : static_cast<uint32_t>(c - '0');
         identifier = (identifier << 4) + digit;
     }
     return identifier;

@@ -93,8 +93,7 @@ void FillList(HWND dialog) {
         }
     }
     if (catalogue_count > 0) {
-        const bool on_disk =
-            first_match >= 0 && catalogue[first_match].source_flag == kOnHardDisk;
+        const bool on_disk = first_match >= 0 && catalogue[first_match].source_flag == kOnHardDisk;
         CheckDlgButton(dialog, kSaveBox, on_disk ? 0 : 1);
     }
     // Items added later move the matched one down the sorted list, so it
@@ -142,8 +141,7 @@ BOOL LOGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                     if (item >= 0) {
                         const auto index = static_cast<int16_t>(SendDlgItemMessage(
                             dialog, kList, LB_GETITEMDATA, static_cast<WPARAM>(item), 0));
-                        if (LoadSeeklog(dialog, index, IsDlgButtonChecked(dialog, kSaveBox)) ==
-                            0) {
+                        if (LoadSeeklog(dialog, index, IsDlgButtonChecked(dialog, kSaveBox)) == 0) {
                             return TRUE;
                         }
                     }

@@ -16,10 +16,10 @@ namespace ovimon {
 // One catalogue entry, 50 bytes in this order.
 #pragma pack(push, 2)
 struct CatalogueEntry {
-    char title[32];      // blank-padded as in the Seeklog header, no terminator
-    char file_name[12];  // blanks removed, zero-filled; no terminator at 12
-    uint32_t identifier; // the hexadecimal number at the start of the name
-    int16_t source_flag; // 1: listed in seeklog.dir (product CD), 0: hard disk
+    char title[32];       // blank-padded as in the Seeklog header, no terminator
+    char file_name[12];   // blanks removed, zero-filled; no terminator at 12
+    uint32_t identifier;  // the hexadecimal number at the start of the name
+    int16_t source_flag;  // 1: listed in seeklog.dir (product CD), 0: hard disk
 };
 #pragma pack(pop)
 static_assert(sizeof(CatalogueEntry) == 50);

@@ -31,8 +31,7 @@ LRESULT WNDPROC(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             Tick(window);
             return 0;
         case kCertificationDone:
-            // The result dialog comes with the certification run, which is
-            // the only sender of this message.
+            ShowCertificationResult(window);
             return 0;
         case WM_DESTROY:
             KillTimer(window, kTimerId);

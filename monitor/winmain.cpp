@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "certify/certify.h"
+#include "dialogs/message_dialog.h"
 #include "monitor/chart.h"
 #include "monitor/monitor.h"
 #include "monitor/ovimon.h"
@@ -41,7 +43,7 @@ void RunMessageLoop() {
     while (GetMessage(&msg, 0, 0, 0)) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
-        while (certification_drive != 0) {
+        while (certify::certification_drive != 0) {
             RunCertificationStep();
         }
     }
@@ -80,9 +82,22 @@ int ovimon_main(HINSTANCE hinstance, HINSTANCE previous, char* command_line, int
             WinHelp(main_window, "", HELP_QUIT, 0);
         }
     } else {
-        // The certification of the product CD's drive comes with the
-        // certification run; until then this mode only starts up, hidden,
-        // and ends without a result dialog.
+        // A window whose start-up checks failed has said why; there is
+        // nothing to certify with then.
+        if (main_window != 0 && certify::StartCertification(1) >= 0) {
+            while (certify::certification_drive != 0) {
+                RunCertificationStep();
+            }
+            // A run ended by a quit request shows no result: the program
+            // is ending.
+            if (certify::quit_requested == 0) {
+                if (certify::certification_failure_mask == 0) {
+                    dialogs::ShowMessageDialog("M_224", 259);
+                } else {
+                    dialogs::ShowMessageDialog("M_223", 258);
+                }
+            }
+        }
         if (main_window != 0) {
             DestroyWindow(main_window);
         }

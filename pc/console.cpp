@@ -1,20 +1,23 @@
 #include "pc/console.h"
 
-#include <charconv>
 #include <iostream>
 
+#include "pc/hit_rate.h"
 #include "platform/system/text.h"
 
 namespace pc {
 
 namespace {
 
+// How long the tasks of a session that a reboot ends have to quit.
+constexpr uint32_t kEndGraceMs = 2000;
+
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
         for (auto group :
              {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-              dialog_commands(), menu_commands(), app_commands()}) {
+              dialog_commands(), menu_commands(), app_commands(), stats_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -23,30 +26,6 @@ const std::vector<Command>& commands() {
 }
 
 }  // namespace
-
-std::optional<uint8_t> parse_drive(std::string_view text) {
-    if (text.size() == 2 && text[1] == ':') {
-        text.remove_suffix(1);
-    }
-    if (text.size() != 1 || !std::isalpha(static_cast<unsigned char>(text[0]))) {
-        return std::nullopt;
-    }
-    return static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(text[0])) - 'A');
-}
-
-std::optional<uint32_t> parse_number(std::string_view text) {
-    int base = 10;
-    if (text.size() > 2 && text[0] == '0' && (text[1] == 'x' || text[1] == 'X')) {
-        text.remove_prefix(2);
-        base = 16;
-    }
-    uint32_t value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value, base);
-    if (text.empty() || error != std::errc{} || end != text.data() + text.size()) {
-        return std::nullopt;
-    }
-    return value;
-}
 
 Console::Console(pcsys::Machine& machine, const pcsys::ProgramTable& programs, std::ostream& out)
     : machine_(machine), programs_(programs), out_(out) {}
@@ -61,6 +40,9 @@ WindowsSide& Console::start_windows(bool show) {
         windows_ = std::make_unique<WindowsSide>(machine_, show, note);
         if (windows_setup_) {
             windows_setup_(windows_->session());
+        }
+        if (windows_started_) {
+            windows_started_(*windows_);
         }
         if (!note.empty()) {
             out_ << note << "\n";
@@ -84,14 +66,38 @@ void Console::finish_windows_requests() {
     stop_windows();
     out_ << "The Windows session has ended.\n";
     if (request == session::EndRequest::reboot) {
-        machine_.boot();
-        for (const auto& message : machine_.boot_messages()) {
-            out_ << message << "\n";
-        }
-        if (after_reboot_) {
-            after_reboot_();
-        }
+        boot_again();
     }
+}
+
+void Console::boot_again() {
+    machine_.boot();
+    for (const auto& message : machine_.boot_messages()) {
+        out_ << message << "\n";
+    }
+    if (after_reboot_) {
+        after_reboot_();
+    }
+}
+
+void Console::reboot() {
+    if (!windows_) {
+        boot_again();
+        return;
+    }
+    // Every task is told to quit, as ExitWindows tells them, and has a
+    // moment to do so before the session goes.
+    session::Session& session = windows_->session();
+    {
+        session::BatonGuard guard(session.baton());
+        session.request_end(session::EndRequest::reboot);
+    }
+    session.run(kEndGraceMs, [&] { return session.running_tasks() == 0; });
+    finish_windows_requests();
+}
+
+void Console::sample_stats() {
+    stats_.sample(machine_.clock().now_ms(), read_cache_figures(machine_));
 }
 
 std::string Console::help_text() {
@@ -110,8 +116,16 @@ std::string Console::prompt() {
            shell.directory[shell.current_drive] + ">";
 }
 
+int Console::failure_status() const {
+    if (ran_program_ && last_exit_code_ != 0) {
+        return last_exit_code_;
+    }
+    return last_failed_ ? 1 : 0;
+}
+
 bool Console::execute(std::string_view line) {
     last_failed_ = false;
+    ran_program_ = false;
     const auto hash = line.find('#');
     const auto words = pcsys::split_words(line.substr(0, hash));
     if (words.empty()) {
@@ -129,6 +143,7 @@ bool Console::execute(std::string_view line) {
                 last_failed_ = true;
             }
             finish_windows_requests();
+            sample_stats();
             if (after_command_) {
                 after_command_();
             }

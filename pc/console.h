@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "pc/command_words.h"
+#include "pc/stats_series.h"
 #include "pc/windows_side.h"
 #include "platform/system/machine.h"
 #include "platform/system/programs.h"
@@ -29,6 +31,9 @@ class Console {
     [[nodiscard]] int last_exit_code() const { return last_exit_code_; }
     // Whether the last command failed.
     [[nodiscard]] bool last_failed() const { return last_failed_; }
+    // How the last command failed as an exit status: 0 when it did not,
+    // the exit code of a program it ran that ended with one, else 1.
+    [[nodiscard]] int failure_status() const;
 
     // One line a command, for --help and "help".
     [[nodiscard]] static std::string help_text();
@@ -36,7 +41,10 @@ class Console {
     pcsys::Machine& machine() { return machine_; }
     const pcsys::ProgramTable& programs() const { return programs_; }
     std::ostream& out() { return out_; }
-    void set_exit_code(int code) { last_exit_code_ = code; }
+    void set_exit_code(int code) {
+        last_exit_code_ = code;
+        ran_program_ = true;
+    }
     [[nodiscard]] std::string prompt();
 
     // The Windows session, once "win" started it.
@@ -55,6 +63,17 @@ class Console {
     void check_windows() { finish_windows_requests(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
+    // The console's "reboot": a running Windows session ends first, as
+    // ExitWindows ends it, and the machine boots again.
+    void reboot();
+    // Runs whenever the Windows session has started (the web view's display).
+    void set_windows_started(std::function<void(WindowsSide&)> hook) {
+        windows_started_ = std::move(hook);
+    }
+
+    // The time series of the cache's figures; sampled after every command.
+    [[nodiscard]] StatsSeries& stats() { return stats_; }
+    void sample_stats();
     // Runs after the machine booted again at the session's request, so that
     // what the launcher started at its start comes back (make run's job).
     void set_after_reboot(std::function<void()> hook) { after_reboot_ = std::move(hook); }
@@ -65,15 +84,19 @@ class Console {
     std::ostream& out_;
     int last_exit_code_ = 0;
     bool last_failed_ = false;
+    bool ran_program_ = false;  // by the last command
     bool show_desktop_ = false;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
+    std::function<void(WindowsSide&)> windows_started_;
+    StatsSeries stats_;
     std::function<void()> after_reboot_;
     std::unique_ptr<WindowsSide> windows_;
 
     // After each command: a session that asked to end (ExitWindows) ends,
     // and the machine reboots when it asked for that.
     void finish_windows_requests();
+    void boot_again();
 };
 
 // A command's arguments after its name.
@@ -99,12 +122,9 @@ struct Command {
 [[nodiscard]] std::vector<Command> dialog_commands();
 [[nodiscard]] std::vector<Command> menu_commands();
 [[nodiscard]] std::vector<Command> app_commands();
+[[nodiscard]] std::vector<Command> stats_commands();
 // "type" once Windows runs: text typed on the keyboard.
 std::optional<CommandError> type_keys(Console& console, const Args& args);
 
-// Parses "D:" or "d" into a drive number.
-[[nodiscard]] std::optional<uint8_t> parse_drive(std::string_view text);
-// Parses a decimal or 0x-prefixed number.
-[[nodiscard]] std::optional<uint32_t> parse_number(std::string_view text);
 
 }  // namespace pc

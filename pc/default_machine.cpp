@@ -1,5 +1,6 @@
 #include "pc/default_machine.h"
 
+#include "pc/certify_data.h"
 #include "pc/default_help.h"
 #include "pc/product_seeklogs.h"
 
@@ -87,7 +88,8 @@ bool make_product_tree(const std::filesystem::path& tree, std::string& error) {
                            "Run SETUP from this disc to install Ovira.\n"),
                       error) &&
            write_text(tree / "OVIRA95/SEEKLOGS/README.TXT",
-                      crlf("Seeklogs for the titles on this disc.\n"), error);
+                      crlf("Seeklogs for the titles on this disc.\n"), error) &&
+           write_certify_data(tree / "OVIRA95/ENU/CERTIFY.DAT", error);
 }
 
 constexpr uint32_t kAccelerationSlots = 8192;

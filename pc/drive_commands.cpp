@@ -1,5 +1,6 @@
 // Console commands about drives, discs and files.
 
+#include <algorithm>
 #include <array>
 #include <chrono>
 #include <cstdio>
@@ -112,13 +113,7 @@ std::optional<uint8_t> disc_tag(pcsys::Machine& machine, cdrom::Media& media) {
         media.read(seeklog::kSignatureSector, sector) != cdrom::ReadStatus::ok) {
         return std::nullopt;
     }
-    const uint32_t signature = seeklog::disc_signature(sector);
-    for (uint32_t tag = 1; tag <= 254; ++tag) {
-        if (cache->tag_signature(tag) == signature) {
-            return static_cast<uint8_t>(tag);
-        }
-    }
-    return std::nullopt;
+    return cache->tag_of(seeklog::disc_signature(sector), media.sector_count());
 }
 
 Result drives(Console& console, const Args&) {
@@ -139,6 +134,9 @@ Result drives(Console& console, const Args&) {
                 if (drive.free_bytes) {
                     out << " (set)";
                 }
+            }
+            if (drive.faults.any()) {
+                out << "  faults: " << drive.faults.describe();
             }
             out << "\n";
         } else if (drive.kind == dos::Drive::Kind::cdrom) {
@@ -281,11 +279,18 @@ Result type(Console& console, const Args& args) {
     std::lock_guard guard(machine.lock());
     uint64_t total = 0;
     auto& out = console.out();
+    // As DOS's TYPE: Ctrl-Z ends the text, whatever follows it.
+    bool ended = false;
     auto result = read_file(
         machine, args[0],
         [&](std::span<const uint8_t> chunk) {
+            if (ended) {
+                return;
+            }
+            const auto end = std::find(chunk.begin(), chunk.end(), uint8_t{0x1A});
+            ended = end != chunk.end();
             out.write(reinterpret_cast<const char*>(chunk.data()),
-                      static_cast<std::streamsize>(chunk.size()));
+                      static_cast<std::streamsize>(end - chunk.begin()));
         },
         total);
     return result;

@@ -23,6 +23,13 @@ struct LaunchOptions {
     std::filesystem::path screen_file;
     // Without a terminal, run on after the end of input until a signal.
     bool stay = false;
+    // --stay given: after the commands of -c or --script too.
+    bool stay_after_commands = false;
+    // -c and --script end at the first command that fails.
+    bool stop_on_failure = false;
+    // The web view: where it listens ("HOST:PORT"), empty for none. "auto"
+    // is make run's: the loopback address, the first free port from 8420.
+    std::string web;
 };
 
 // The process's exit code.

@@ -6,6 +6,7 @@
 #include "pc/console.h"
 #include "pc/default_machine.h"
 #include "pc/launcher.h"
+#include "pc/web/web_server.h"
 
 namespace {
 
@@ -20,15 +21,27 @@ constexpr const char* kUsage =
     "options:\n"
     "       --script FILE      run the console commands of FILE, then stop\n"
     "       -c 'CMD; CMD'      run these console commands, then stop\n"
+    "       -e, --stop-on-error  with --script or -c: stop at the first command that fails\n"
+    "                          (an error, or a program ending with a non-zero exit code)\n"
+    "                          and exit with that code, or 1\n"
     "       --virtual-clock    time moves only when told (clock advance) or when all waits\n"
     "       --win              start Windows after the boot, the desktop in a window\n"
     "                          when there is a screen (--run-default does this)\n"
     "       --hit-rate         print the cache's hits, misses and hit rate as they change\n"
     "       --screen FILE      while the desktop has no window, write it to FILE every 3 s\n"
-    "       --stay             after the end of standard input that is not a terminal, run\n"
-    "                          on until Ctrl-C or SIGTERM; the machine then shuts down cleanly\n"
+    "       --web HOST:PORT    show the desktop in a browser at http://HOST:PORT/, with the\n"
+    "                          cache's figures at /metrics and /stats.csv (--run-default:\n"
+    "                          127.0.0.1, the first free port from 8420; --web off: none).\n"
+    "                          Any address but the loopback lets others see and use it\n"
+    "       --stay             after the end of standard input that is not a terminal, or\n"
+    "                          after the commands of --script or -c, run on until Ctrl-C\n"
+    "                          or SIGTERM; the machine then shuts down cleanly\n"
     "       --help             this text and the console's commands\n"
-    "In script and -c mode the exit code is that of the last program run, or 0.\n";
+    "In script and -c mode the exit code is that of the last program run, or 0 (with\n"
+    "--stop-on-error: that of the failing command).\n"
+    "A fixed drive's section of machine.ini may set faults for tests: fail_open, fail_read,\n"
+    "fail_write, fail_rename, fail_delete = N (the N-th such call fails) and full_after =\n"
+    "BYTES (the drive fills up); the console's fault command sets them while it runs.\n";
 
 bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& options) {
     bool screen_given = false;
@@ -59,6 +72,9 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
             options.main_job = true;
             options.hit_rate = true;
             options.stay = true;
+            if (options.web.empty()) {
+                options.web = "auto";
+            }
         } else if (arg == "--script") {
             if (!value(options.script))
                 return false;
@@ -78,8 +94,22 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
                 return false;
             options.screen_file = file;
             screen_given = true;
+        } else if (arg == "--web") {
+            std::string where;
+            if (!value(where))
+                return false;
+            web::Endpoint endpoint;
+            std::string error;
+            if (where != "off" && !web::parse_endpoint(where, endpoint, error)) {
+                std::cerr << "ovirapc: --web: " << error << "\n";
+                return false;
+            }
+            options.web = where;
         } else if (arg == "--stay") {
             options.stay = true;
+            options.stay_after_commands = true;
+        } else if (arg == "--stop-on-error" || arg == "-e") {
+            options.stop_on_failure = true;
         } else {
             std::cerr << "ovirapc: unknown option " << arg << "\n" << kUsage;
             return false;
@@ -88,6 +118,9 @@ bool parse(int argc, char** argv, std::string& new_folder, pc::LaunchOptions& op
     if (new_folder.empty() && options.machine_folder.empty()) {
         std::cerr << kUsage;
         return false;
+    }
+    if (options.web == "off") {
+        options.web.clear();
     }
     if (options.main_job && !screen_given) {
         options.screen_file = std::filesystem::path(options.machine_folder) / "screen.png";

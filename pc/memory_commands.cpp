@@ -1,6 +1,8 @@
 // Console commands that look at and change the machine's memory.
 
 #include <cstdio>
+#include <set>
+#include <string>
 
 #include "pc/console.h"
 
@@ -26,15 +28,44 @@ std::optional<uint32_t> parse_address(std::string_view text) {
     return machine::linear(static_cast<uint16_t>(*segment), static_cast<uint16_t>(*offset));
 }
 
+std::string address_text(uint16_t segment, uint16_t offset) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%04X:%04X", segment, offset);
+    return text;
+}
+
 Result devices(Console& console, const Args&) {
     auto& machine = console.machine();
     std::lock_guard guard(machine.lock());
-    for (const auto& entry : machine.chain().walk()) {
+    const auto entries = machine.chain().walk();
+    std::set<uint32_t> seen;
+    for (const auto& entry : entries) {
+        if (!seen.insert(machine::linear(entry.segment, entry.offset)).second) {
+            // The walk came back to a header it listed: the chain loops.
+            console.out() << "The chain loops: the next header, "
+                          << address_text(entry.segment, entry.offset) << " (" << entry.name
+                          << "), is listed above; the walk stops here.\n";
+            return {};
+        }
         char line[80];
         std::snprintf(line, sizeof line, "%04X:%04X  %-8s  attribute %04X  %s\n", entry.segment,
                       entry.offset, entry.name.c_str(), entry.attribute,
                       (entry.attribute & machine::kCharacterDevice) != 0 ? "character" : "block");
         console.out() << line;
+    }
+    // Why the walk ended somewhere else than at the end of the chain.
+    const auto& last = entries.back();
+    const uint32_t at = machine::linear(last.segment, last.offset) + machine::header::kNext;
+    const uint16_t next_offset = machine.memory().read16(at);
+    if (next_offset != machine::kEndOfChain) {
+        const uint16_t next_segment = machine.memory().read16(at + 2);
+        const bool inside = machine.memory().contains(
+            machine::linear(next_segment, next_offset), machine::header::kName + 8);
+        console.out() << "The chain goes on at " << address_text(next_segment, next_offset)
+                      << (inside ? ", past the " + std::to_string(entries.size()) +
+                                       " headers a walk reads"
+                                 : std::string(", outside real-mode memory"))
+                      << "; the walk stops here.\n";
     }
     return {};
 }

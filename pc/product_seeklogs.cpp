@@ -57,8 +57,7 @@ bool make_product_seeklogs(const std::filesystem::path& demo_image,
         std::optional<cdrom::iso9660::Entry> entry;
         if (*path == '\0') {
             append_extent(demo, volume.root_lba, volume.root_size);
-        } else if (cdrom::iso9660::find_path(read, volume, path, entry) ==
-                       cdrom::ReadStatus::ok &&
+        } else if (cdrom::iso9660::find_path(read, volume, path, entry) == cdrom::ReadStatus::ok &&
                    entry) {
             append_extent(demo, entry->lba, entry->size);
         }
@@ -79,8 +78,7 @@ bool make_product_seeklogs(const std::filesystem::path& demo_image,
         seeklog::append_sector(atlas, s);
     }
 
-    const std::string demo_name =
-        seeklog::manual_seeklog_name(seeklog::disc_identifier(signature));
+    const std::string demo_name = seeklog::manual_seeklog_name(seeklog::disc_identifier(signature));
     const auto folder = product_tree / "OVIRA95" / "SEEKLOGS";
     std::filesystem::create_directories(folder);
     const std::vector<uint8_t> dir = seeklog::write_seeklog_dir(

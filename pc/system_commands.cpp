@@ -76,10 +76,7 @@ Result clock(Console& console, const Args& args) {
 }
 
 Result reboot(Console& console, const Args&) {
-    console.machine().boot();
-    for (const auto& message : console.machine().boot_messages()) {
-        console.out() << message << "\n";
-    }
+    console.reboot();
     return {};
 }
 
@@ -95,7 +92,8 @@ std::vector<Command> system_commands() {
         {"run", "run PROGRAM ARGS", "run a DOS program of the machine", run},
         {"clock", "clock [advance MS]", "show the machine time, or move the virtual clock on",
          clock},
-        {"reboot", "reboot", "start the machine again from CONFIG.SYS", reboot},
+        {"reboot", "reboot",
+         "end the Windows session and start the machine again from CONFIG.SYS", reboot},
         {"help", "help", "list the commands", help},
         {"quit", "quit", "shut the machine down", nullptr},
     };

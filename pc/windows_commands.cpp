@@ -117,7 +117,7 @@ Result key(Console& console, const Args& args) {
     if (auto error = need_windows(console, side)) {
         return error;
     }
-    return outcome(side->automation().key(joined(args)));
+    return outcome(side->automation().key(joined(args), true));
 }
 
 }  // namespace

@@ -27,7 +27,12 @@ WindowsSide::WindowsSide(pcsys::Machine& machine, bool show, std::string& note)
     }
 }
 
+void WindowsSide::add_display(display::DisplayLoop::Factory make_display) {
+    more_loops_.push_back(std::make_unique<display::DisplayLoop>(*session_, std::move(make_display)));
+}
+
 WindowsSide::~WindowsSide() {
+    more_loops_.clear();
     if (loop_) {
         loop_->stop();
     }

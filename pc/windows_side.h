@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "pc/disc_app.h"
 #include "platform/display/display_loop.h"
@@ -27,6 +28,9 @@ class WindowsSide {
     // The background application ("app").
     DiscApp& app() { return *app_; }
     [[nodiscard]] bool shown() const { return loop_ != nullptr && shown_in_window_; }
+    // Shows the desktop on another display as well, with a loop of its own
+    // (the web view); it goes before the session does.
+    void add_display(display::DisplayLoop::Factory make_display);
     // The user closed the desktop window.
     [[nodiscard]] bool close_requested() const { return loop_ && loop_->close_requested(); }
 
@@ -35,6 +39,7 @@ class WindowsSide {
     std::unique_ptr<session::Automation> automation_;
     std::unique_ptr<DiscApp> app_;
     std::unique_ptr<display::DisplayLoop> loop_;
+    std::vector<std::unique_ptr<display::DisplayLoop>> more_loops_;
     bool shown_in_window_ = false;
 };
 

@@ -244,6 +244,9 @@ bool AccelerationFile::write_entries(uint32_t first_slot, std::span<const uint32
     const auto bytes = directory_bytes(first, last - first + 1, [&](uint32_t index) {
         return entries[slot_at(index) - first_slot];
     });
+    if (trace_) {
+        trace_(FileOp::entries, first_slot, static_cast<uint32_t>(entries.size()), entries);
+    }
     return write_all(fd_, bytes, directory_offset() + uint64_t{first} * 4);
 }
 
@@ -253,6 +256,10 @@ bool AccelerationFile::clear_entries() {
     }
     const uint32_t dwords = directory_index(slots_ - 1) + 1;
     const auto bytes = directory_bytes(0, dwords, [](uint32_t) { return kEmptyEntry; });
+    if (trace_) {
+        const std::vector<uint32_t> empty(slots_, kEmptyEntry);
+        trace_(FileOp::entries, 0, slots_, empty);
+    }
     return write_all(fd_, bytes, directory_offset());
 }
 
@@ -261,6 +268,9 @@ bool AccelerationFile::read_slots(uint32_t first_slot, std::span<uint8_t> out) {
 }
 
 bool AccelerationFile::write_slots(uint32_t first_slot, std::span<const uint8_t> in) {
+    if (trace_) {
+        trace_(FileOp::slots, first_slot, static_cast<uint32_t>(in.size() / kSlotBytes), {});
+    }
     return write_all(fd_, in, kHeaderBytes + uint64_t{first_slot} * kSlotBytes);
 }
 
@@ -268,8 +278,13 @@ bool AccelerationFile::write_slots(uint32_t first_slot,
                                    std::span<const std::span<const uint8_t>> pieces) {
     const uint64_t offset = kHeaderBytes + uint64_t{first_slot} * kSlotBytes;
     std::vector<iovec> vectors;
+    size_t bytes = 0;
     for (const auto piece : pieces) {
         vectors.push_back({const_cast<uint8_t*>(piece.data()), piece.size()});
+        bytes += piece.size();
+    }
+    if (trace_) {
+        trace_(FileOp::slots, first_slot, static_cast<uint32_t>(bytes / kSlotBytes), {});
     }
     ssize_t put = -1;
     do {
@@ -290,6 +305,17 @@ bool AccelerationFile::write_slots(uint32_t first_slot,
         at += piece.size();
     }
     return true;
+}
+
+bool AccelerationFile::sync() {
+    if (trace_) {
+        trace_(FileOp::sync, 0, 0, {});
+    }
+    int done = -1;
+    do {
+        done = ::fdatasync(fd_);
+    } while (done != 0 && errno == EINTR);
+    return done == 0;
 }
 
 void AccelerationFile::read_tags(DiscTags& tags) {

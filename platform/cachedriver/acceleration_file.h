@@ -23,6 +23,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -68,6 +69,13 @@ inline constexpr uint32_t kMaxSector = 0xFFFFFF;
 bool create_acceleration_file(const std::filesystem::path& file, uint32_t slots,
                               std::string& error);
 
+// What reaches the file, in order, for tests of the order of writes.
+enum class FileOp { slots, entries, sync };
+// The op, its first slot and its slots; for entries, the entries.
+using FileTrace =
+    std::function<void(FileOp op, uint32_t first_slot, uint32_t count,
+                       std::span<const uint32_t> entries)>;
+
 class AccelerationFile {
   public:
     // Opens an existing file for reading and writing and checks its header
@@ -102,6 +110,12 @@ class AccelerationFile {
     void read_tags(DiscTags& tags);
     bool write_tags(const DiscTags& tags);
 
+    // Puts everything written so far on the disk (fdatasync): what a later
+    // write relies on is then there even after a power loss.
+    bool sync();
+    // Sees every write and sync from now on; set before any writer runs.
+    void set_trace(FileTrace trace) { trace_ = std::move(trace); }
+
   private:
     AccelerationFile(int fd, std::filesystem::path path, uint32_t slots);
     [[nodiscard]] uint64_t directory_offset() const;
@@ -110,6 +124,7 @@ class AccelerationFile {
     std::filesystem::path path_;
     uint32_t slots_;
     uint64_t size_;
+    FileTrace trace_;
 };
 
 }  // namespace cachedriver

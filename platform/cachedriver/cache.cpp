@@ -58,6 +58,8 @@ bool Cache::refresh(DriveState& drive) {
 void Cache::identify(DriveState& drive) {
     drive.tag = 0;
     drive.signature = 0;
+    const cdrom::CdUnit* unit = cd_.unit(drive.id.subunit);
+    drive.sectors = unit != nullptr && unit->media() != nullptr ? unit->media()->sector_count() : 0;
     std::vector<uint8_t> sector(kSlotBytes);
     const cdrom::ReadStatus status = cd_.read(drive.id.subunit, kVolumeDescriptor, sector);
     if (status == cdrom::ReadStatus::read_fault) {
@@ -73,7 +75,7 @@ void Cache::identify(DriveState& drive) {
             keep.push_back(other.tag);
         }
     }
-    const auto assignment = tags_.assign(drive.signature, keep);
+    const auto assignment = tags_.assign(drive.signature, keep, drive.sectors);
     if (!assignment) {
         return;
     }
@@ -142,8 +144,10 @@ cdrom::ReadStatus Cache::read(uint8_t subunit, uint32_t lba, std::span<uint8_t> 
     const auto count = static_cast<uint32_t>(out.size() / kSlotBytes);
     counters_.count_size(count);
     ++counters_.in_cache_calls;
-    const bool cacheable =
-        !open_ && drive->tag != 0 && lba <= kMaxSector && count <= kMaxSector + 1 - lba;
+    // Past the end of the disc the drive answers, whatever the cache holds.
+    const bool cacheable = !open_ && drive->tag != 0 && lba <= kMaxSector &&
+                           count <= kMaxSector + 1 - lba && lba < drive->sectors &&
+                           count <= drive->sectors - lba;
     bool hit = false;
     cdrom::ReadStatus status = cdrom::ReadStatus::ok;
     if (count == 0) {
@@ -241,13 +245,21 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
             ++n;
         }
         const auto part = out.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes);
-        if (!secondary_->read(*slot, part)) {
+        dropped_.clear();
+        if (!secondary_->read(*slot, part, dropped_)) {
             give_up_file();
             break;
         }
-        ram_.add(base + i, part, counters_);
-        std::fill(missing_.begin() + i, missing_.begin() + i + n, 0);
-        found += n;
+        // Slots that failed their check stay missing: the CD has them.
+        for (uint32_t k = 0, bad = 0; k < n; ++k) {
+            if (bad < dropped_.size() && dropped_[bad] == k) {
+                ++bad;
+                continue;
+            }
+            ram_.add(base + i + k, part.subspan(size_t{k} * kSlotBytes, kSlotBytes), counters_);
+            missing_[i + k] = 0;
+            ++found;
+        }
         i += n;
     }
     if (found != 0 && found != wanted) {

@@ -18,7 +18,9 @@
 //
 // Discs: every accelerated drive's disc is known by its signature and disc
 // tag. The cache looks at the drives' change counts at every call and reads
-// sector 16 of a drive whose disc changed. The *current drive* is the one
+// sector 16 of a drive whose disc changed; a disc is known by its signature
+// and its size. Reads past the disc's end go to the drive, which fails
+// them, whether the cache holds those sectors or not. The *current drive* is the one
 // read last or seen changing last; its disc's tag is the current disc tag.
 
 #include <array>
@@ -102,6 +104,10 @@ class Cache {
     [[nodiscard]] uint32_t drive_mask() const;
     // The signature kept under a tag; nothing for a tag without a disc.
     [[nodiscard]] std::optional<uint32_t> tag_signature(uint32_t tag) const;
+    // The tag of a disc of this signature and size, if it has one.
+    [[nodiscard]] std::optional<uint8_t> tag_of(uint32_t signature, uint32_t sectors) const {
+        return tags_.find(signature, sectors);
+    }
     // Drive d's change indicator: the tag of its disc (0 with no disc, or a
     // disc without a readable sector 16), so it changes whenever a disc is
     // inserted, removed or replaced by another. 0xFF for other drives.
@@ -124,6 +130,7 @@ class Cache {
         uint32_t seen_changes = 0;
         uint8_t tag = 0;
         uint32_t signature = 0;
+        uint32_t sectors = 0;   // the disc's size
         uint32_t next_lba = 0;  // where the last read ended, for FMV streams
         uint32_t run = 0;
     };
@@ -154,6 +161,7 @@ class Cache {
     bool open_ = false;
     Tier last_tier_ = Tier::none;
     std::vector<uint8_t> missing_;  // per sector of the request being served
+    std::vector<uint32_t> dropped_;
     std::function<void()> listener_;
 };
 

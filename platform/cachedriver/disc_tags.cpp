@@ -14,9 +14,11 @@ uint32_t disc_signature(std::span<const uint8_t> sector16) {
     return s;
 }
 
-std::optional<uint8_t> DiscTags::find(uint32_t signature) const {
+std::optional<uint8_t> DiscTags::find(uint32_t signature, uint32_t sectors) const {
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) {
-        if (entries_[tag].last_seen != 0 && entries_[tag].signature == signature) {
+        const Entry& entry = entries_[tag];
+        if (entry.last_seen != 0 && entry.signature == signature &&
+            (sectors == 0 || entry.sectors == 0 || entry.sectors == sectors)) {
             return static_cast<uint8_t>(tag);
         }
     }
@@ -24,9 +26,10 @@ std::optional<uint8_t> DiscTags::find(uint32_t signature) const {
 }
 
 std::optional<DiscTags::Assignment> DiscTags::assign(uint32_t signature,
-                                                     std::span<const uint8_t> keep) {
+                                                     std::span<const uint8_t> keep,
+                                                     uint32_t sectors) {
     std::optional<Assignment> chosen;
-    if (const auto known = find(signature)) {
+    if (const auto known = find(signature, sectors)) {
         chosen = Assignment{*known, false};
     } else {
         int oldest = 0;
@@ -43,7 +46,9 @@ std::optional<DiscTags::Assignment> DiscTags::assign(uint32_t signature,
         }
     }
     if (chosen) {
-        entries_[chosen->tag] = {signature, ++clock_};
+        Entry& entry = entries_[chosen->tag];
+        const uint32_t known = chosen->reused ? 0 : entry.sectors;
+        entry = {signature, ++clock_, sectors != 0 ? sectors : known};
     }
     return chosen;
 }
@@ -66,6 +71,7 @@ void DiscTags::save(std::span<uint8_t> out) const {
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) {
         put32(out, 8 * tag, entries_[tag].signature);
         put32(out, 8 * tag + 4, entries_[tag].last_seen);
+        put32(out, kSizesAt + 4 * (tag - kFirstTag), entries_[tag].sectors);
     }
 }
 
@@ -73,7 +79,8 @@ void DiscTags::load(std::span<const uint8_t> in) {
     entries_ = {};
     clock_ = get32(in, 0);
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) {
-        const Entry entry{get32(in, 8 * tag), get32(in, 8 * tag + 4)};
+        const Entry entry{get32(in, 8 * tag), get32(in, 8 * tag + 4),
+                          get32(in, kSizesAt + 4 * (tag - kFirstTag))};
         if (entry.last_seen == 0) {
             break;
         }

@@ -12,8 +12,9 @@ constexpr size_t kMaxPieces = 1024;
 constexpr size_t kJobSectors = 64;
 }  // namespace
 
-FileWriter::FileWriter(AccelerationFile& file)
+FileWriter::FileWriter(AccelerationFile& file, SlotSums& sums)
     : file_(file),
+      sums_(sums),
       data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{kRingSectors} * kSlotBytes)),
       entries_(kRingSectors),
       thread_(&FileWriter::run, this) {}
@@ -129,37 +130,81 @@ void FileWriter::run() {
     }
 }
 
+// The order keeps the file right after a power loss at any point: the
+// entries of reused slots are emptied and on the disk before those slots
+// change; the new sectors are on the disk before the entries that name
+// them are written. Two flushes a batch at most, so a stream of reads costs
+// few.
 bool FileWriter::write_batch(std::span<const Job> jobs) {
+    std::vector<std::span<const Job>> runs;
     for (size_t i = 0; i < jobs.size();) {
         size_t n = 1;
         while (i + n < jobs.size() && n < kMaxPieces &&
                jobs[i + n].first_slot == jobs[i + n - 1].first_slot + jobs[i + n - 1].count) {
             ++n;
         }
-        if (!write_run(jobs.subspan(i, n))) {
+        runs.push_back(jobs.subspan(i, n));
+        i += n;
+    }
+    bool emptied = false;
+    for (const auto run : runs) {
+        if (std::any_of(run.begin(), run.end(), [](const Job& job) { return job.reuses_slots; })) {
+            if (!file_.write_entries(run.front().first_slot,
+                                     std::vector<uint32_t>(run_count(run), kEmptyEntry))) {
+                return false;
+            }
+            emptied = true;
+        }
+    }
+    if (emptied && !file_.sync()) {
+        return false;
+    }
+    for (const auto run : runs) {
+        if (!write_data(run)) {
             return false;
         }
-        i += n;
+    }
+    if (!file_.sync()) {
+        return false;
+    }
+    for (const auto run : runs) {
+        if (!write_entries(run)) {
+            return false;
+        }
     }
     return true;
 }
 
-bool FileWriter::write_run(std::span<const Job> run) {
-    const uint32_t first = run.front().first_slot;
-    std::vector<uint32_t> entries;
+uint32_t FileWriter::run_count(std::span<const Job> run) {
+    uint32_t count = 0;
+    for (const Job& job : run) {
+        count += job.count;
+    }
+    return count;
+}
+
+bool FileWriter::write_data(std::span<const Job> run) {
     std::vector<std::span<const uint8_t>> pieces;
-    bool reuses = false;
+    std::vector<SlotSum> sums;
+    for (const Job& job : run) {
+        pieces.emplace_back(data_.get() + size_t{job.at} * kSlotBytes,
+                            size_t{job.count} * kSlotBytes);
+        for (uint32_t k = 0; k < job.count; ++k) {
+            sums.push_back(sum_of(entries_[job.at + k], pieces.back().subspan(size_t{k} * kSlotBytes,
+                                                                              kSlotBytes)));
+        }
+    }
+    return file_.write_slots(run.front().first_slot, pieces) &&
+           sums_.write(run.front().first_slot, sums);
+}
+
+bool FileWriter::write_entries(std::span<const Job> run) {
+    std::vector<uint32_t> entries;
     for (const Job& job : run) {
         entries.insert(entries.end(), entries_.begin() + job.at,
                        entries_.begin() + job.at + job.count);
-        pieces.emplace_back(data_.get() + size_t{job.at} * kSlotBytes,
-                            size_t{job.count} * kSlotBytes);
-        reuses = reuses || job.reuses_slots;
     }
-    if (reuses && !file_.write_entries(first, std::vector<uint32_t>(entries.size(), kEmptyEntry))) {
-        return false;
-    }
-    return file_.write_slots(first, pieces) && file_.write_entries(first, entries);
+    return file_.write_entries(run.front().first_slot, entries);
 }
 
 }  // namespace cachedriver

@@ -7,11 +7,12 @@
 // Writes reach the file in the order they were handed over; runs that
 // follow each other on the file are merged into one write. The writer
 // gathers for a few milliseconds (or until a batch is full) before it
-// writes, so that a stream of small reads costs few disk writes. Each run's data
-// is written before its directory entries, and a run that reuses slots
-// first marks their entries empty, so the file never names a sector a slot
-// does not hold, whatever write fails. After a failed write the rest is
-// dropped and failed() says so.
+// writes, so that a stream of small reads costs few disk writes. A batch's
+// runs that reuse slots first mark their entries empty, flushed; then the
+// data goes, flushed; then the entries that name it. So the file never
+// names a sector a slot does not hold, whatever write fails and even after
+// a power loss. After a failed write the rest is dropped and failed() says
+// so.
 //
 // Everything a caller reads back must be on disk first: pending() tells,
 // drain() waits. Only the writer thread and readers of slots not pending
@@ -30,12 +31,14 @@
 #include <vector>
 
 #include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/slot_sums.h"
 
 namespace cachedriver {
 
 class FileWriter {
   public:
-    explicit FileWriter(AccelerationFile& file);
+    // Writes the slots' records to `sums` beside their data.
+    FileWriter(AccelerationFile& file, SlotSums& sums);
     // Writes everything still pending, then ends the thread.
     ~FileWriter();
     FileWriter(const FileWriter&) = delete;
@@ -63,7 +66,9 @@ class FileWriter {
 
     void run();
     bool write_batch(std::span<const Job> jobs);
-    bool write_run(std::span<const Job> run);
+    static uint32_t run_count(std::span<const Job> run);
+    bool write_data(std::span<const Job> run);
+    bool write_entries(std::span<const Job> run);
     void queue(uint32_t first_slot, std::span<const uint8_t> data,
                std::span<const uint32_t> entries, bool reuses_slots);
 
@@ -73,6 +78,7 @@ class FileWriter {
     static constexpr std::chrono::milliseconds kGatherTime{2};
 
     AccelerationFile& file_;
+    SlotSums& sums_;
     // Sectors and entries of the queued jobs, in a ring: `head_` is the
     // position of the oldest pending sector, `pending_` how many follow.
     std::unique_ptr<uint8_t[]> data_;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/cachedriver/crc32c.h"
+
 namespace cachedriver {
 
 std::unique_ptr<SecondaryCache> SecondaryCache::load(std::unique_ptr<AccelerationFile> file,
@@ -10,32 +12,64 @@ std::unique_ptr<SecondaryCache> SecondaryCache::load(std::unique_ptr<Acceleratio
     if (!file->read_entries(entries, error)) {
         return nullptr;
     }
-    for (uint32_t& entry : entries) {
-        if (entry != kEmptyEntry && !tags.signature(entry >> 24)) {
+    bool fresh = false;
+    auto sums = SlotSums::open(file->path(), file->slots(), fresh, error);
+    if (!sums) {
+        return nullptr;
+    }
+    std::vector<uint32_t> dropped;
+    for (uint32_t slot = 0; slot < entries.size(); ++slot) {
+        uint32_t& entry = entries[slot];
+        if (entry != kEmptyEntry &&
+            (!tags.signature(entry >> 24) || sums->at(slot).entry != entry)) {
             entry = kEmptyEntry;
+            dropped.push_back(slot);
         }
     }
-    return std::unique_ptr<SecondaryCache>(new SecondaryCache(std::move(file), std::move(entries)));
+    auto cache = std::unique_ptr<SecondaryCache>(
+        new SecondaryCache(std::move(file), std::move(sums), std::move(entries), std::move(dropped)));
+    if (!cache->forget(cache->dropped_at_load_)) {
+        error = cache->file_->path().string() + ": cannot write the slot directory";
+        return nullptr;
+    }
+    cache->dropped_at_load_.clear();
+    return cache;
 }
 
 SecondaryCache::SecondaryCache(std::unique_ptr<AccelerationFile> file,
-                               std::vector<uint32_t> entries)
+                               std::unique_ptr<SlotSums> sums, std::vector<uint32_t> entries,
+                               std::vector<uint32_t> dropped)
     : file_(std::move(file)),
+      sums_(std::move(sums)),
       entries_(std::move(entries)),
       referenced_(entries_.size(), 0),
       index_(static_cast<uint32_t>(entries_.size())),
-      writer_(std::make_unique<FileWriter>(*file_)) {
+      dropped_at_load_(std::move(dropped)),
+      writer_(std::make_unique<FileWriter>(*file_, *sums_)) {
     for (uint32_t slot = 0; slot < entries_.size(); ++slot) {
         if (entries_[slot] == kEmptyEntry) {
             continue;
         }
         if (index_.find(entries_[slot])) {
             entries_[slot] = kEmptyEntry;
+            dropped_at_load_.push_back(slot);
         } else {
             index_.put(entries_[slot], slot);
         }
     }
     rebuild_free_list();
+}
+
+bool SecondaryCache::forget(std::span<const uint32_t> slots) {
+    if (slots.empty()) {
+        return true;
+    }
+    bool written = true;
+    for (const uint32_t slot : slots) {
+        const std::array<uint32_t, 1> empty = {kEmptyEntry};
+        written = file_->write_entries(slot, empty) && written;
+    }
+    return written && file_->sync();
 }
 
 void SecondaryCache::rebuild_free_list() {
@@ -51,7 +85,8 @@ uint32_t SecondaryCache::next_slot() const {
     return free_.empty() ? hand_ : free_.back();
 }
 
-bool SecondaryCache::read(uint32_t first_slot, std::span<uint8_t> out) {
+bool SecondaryCache::read(uint32_t first_slot, std::span<uint8_t> out,
+                          std::vector<uint32_t>& dropped) {
     const auto count = static_cast<uint32_t>(out.size() / kSlotBytes);
     for (uint32_t i = 0; i < count; ++i) {
         referenced_[first_slot + i] = 1;
@@ -59,7 +94,27 @@ bool SecondaryCache::read(uint32_t first_slot, std::span<uint8_t> out) {
     if (writer_->pending(first_slot, count) && !write_back()) {
         return false;
     }
-    return file_->read_slots(first_slot, out);
+    if (!file_->read_slots(first_slot, out)) {
+        return false;
+    }
+    std::vector<uint32_t> bad;
+    for (uint32_t i = 0; i < count; ++i) {
+        const uint32_t slot = first_slot + i;
+        const SlotSum stored = sums_->at(slot);
+        if (stored.entry != entries_[slot] ||
+            crc32c(out.subspan(size_t{i} * kSlotBytes, kSlotBytes)) != stored.crc) {
+            index_.erase(entries_[slot]);
+            entries_[slot] = kEmptyEntry;
+            referenced_[slot] = 0;
+            bad.push_back(slot);
+            dropped.push_back(i);
+        }
+    }
+    if (bad.empty()) {
+        return true;
+    }
+    rebuild_free_list();
+    return forget(bad);
 }
 
 bool SecondaryCache::write_back() {
@@ -139,6 +194,8 @@ bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
             entries_[first_slot + k] = run[k];
             referenced_[first_slot + k] = 0;
             index_.put(run[k], first_slot + k);
+            sums_->set(first_slot + k,
+                       sum_of(run[k], sectors.subspan(size_t{i + k} * kSlotBytes, kSlotBytes)));
         }
         counters.add_disk_entries += n;
         counters.kb_written += n * (kSlotBytes / 1024);
@@ -155,7 +212,8 @@ bool SecondaryCache::clear(Counters& counters) {
     index_.clear();
     hand_ = 0;
     rebuild_free_list();
-    return file_->clear_entries() && !writer_->failed();
+    // On the disk before any of the slots takes new data.
+    return file_->clear_entries() && file_->sync() && !writer_->failed();
 }
 
 bool SecondaryCache::drop_tag(uint8_t tag, Counters& counters) {
@@ -171,7 +229,8 @@ bool SecondaryCache::drop_tag(uint8_t tag, Counters& counters) {
         }
     }
     rebuild_free_list();
-    return written;
+    // The emptied entries on the disk before their slots take new data.
+    return written && file_->sync();
 }
 
 uint32_t SecondaryCache::directory_dword(uint32_t index) const {

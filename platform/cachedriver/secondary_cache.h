@@ -7,6 +7,12 @@
 // The directory in memory changes at once; the file is written behind by
 // the FileWriter (file_writer.h), and whatever reads the file back waits
 // for the writes it needs.
+//
+// Every slot read is checked against its record in the side file
+// (slot_sums.h): a slot whose bytes are not what was stored there is
+// dropped, and the caller reads that sector from the CD. At load, entries
+// without a record that names them (a side file lost, or older than the
+// file) are dropped too: a slot is never trusted unchecked.
 
 #include <array>
 #include <cstdint>
@@ -20,6 +26,7 @@
 #include "platform/cachedriver/disc_tags.h"
 #include "platform/cachedriver/file_writer.h"
 #include "platform/cachedriver/sector_index.h"
+#include "platform/cachedriver/slot_sums.h"
 #include "platform/cachedriver/statistics.h"
 
 namespace cachedriver {
@@ -40,7 +47,9 @@ class SecondaryCache {
 
     [[nodiscard]] std::optional<uint32_t> find(uint32_t key) const { return index_.find(key); }
     // Reads slots first, first + 1, ... into `out` and marks them read.
-    bool read(uint32_t first_slot, std::span<uint8_t> out);
+    // Slots that fail their check are dropped; `dropped` gets their places
+    // in the run (0 for first_slot). False when the file could not be read.
+    bool read(uint32_t first_slot, std::span<uint8_t> out, std::vector<uint32_t>& dropped);
     // Stores consecutive sectors, the first under `first_key`, none of which
     // the file holds yet. False when the file could not be written.
     bool store(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters);
@@ -59,18 +68,24 @@ class SecondaryCache {
     [[nodiscard]] uint32_t directory_size() const { return directory_dwords(slots()); }
 
   private:
-    SecondaryCache(std::unique_ptr<AccelerationFile> file, std::vector<uint32_t> entries);
+    SecondaryCache(std::unique_ptr<AccelerationFile> file, std::unique_ptr<SlotSums> sums,
+                   std::vector<uint32_t> entries, std::vector<uint32_t> dropped);
+    // Empties the entries of these slots in the file too, flushed, so that
+    // none of them names a sector once its slot takes new data.
+    bool forget(std::span<const uint32_t> slots);
     uint32_t take_slot();
     // Takes `slot` too if it is the one take_slot would give next.
     bool take_slot_after(uint32_t slot);
     void rebuild_free_list();
 
     std::unique_ptr<AccelerationFile> file_;
+    std::unique_ptr<SlotSums> sums_;
     std::vector<uint32_t> entries_;  // by slot
     std::vector<uint8_t> referenced_;
     std::vector<uint32_t> free_;  // empty slots, lowest last
     uint32_t hand_ = 0;
     SectorIndex index_;
+    std::vector<uint32_t> dropped_at_load_;
     std::unique_ptr<FileWriter> writer_;  // goes before the file it writes
 };
 

@@ -1,4 +1,6 @@
 #include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -49,25 +51,70 @@ private:
     std::filesystem::path file_;
 };
 
+const char* file_kind(mode_t mode) {
+    if (S_ISDIR(mode)) {
+        return "a folder";
+    }
+    if (S_ISFIFO(mode)) {
+        return "a FIFO";
+    }
+    if (S_ISSOCK(mode)) {
+        return "a socket";
+    }
+    if (S_ISCHR(mode)) {
+        return "a character device";
+    }
+    return "not a regular file";
+}
+
+std::string not_an_image(mode_t mode) {
+    return std::string("not a disc image (") + file_kind(mode) +
+           "; a disc image is a regular file or a block device)";
+}
+
 }  // namespace
 
 std::unique_ptr<Media> open_iso_image(const std::filesystem::path& file, std::string& error) {
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without blocking: a FIFO or a device that waits for a partner would
+    // otherwise hang the machine in open() before anything can say why.
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fd < 0) {
-        error = file.string() + ": " + std::strerror(errno);
+        const int why = errno;
+        struct stat info {};
+        // A socket cannot be opened at all; say what it is.
+        error = file.string() + ": " +
+                (why == ENXIO && ::stat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)
+                     ? not_an_image(info.st_mode)
+                     : std::string(std::strerror(why)));
         return nullptr;
     }
+    const auto fail = [&](const std::string& why) -> std::unique_ptr<Media> {
+        error = file.string() + ": " + why;
+        ::close(fd);
+        return nullptr;
+    };
     struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = file.string() + ": not a regular file";
-        ::close(fd);
-        return nullptr;
+    if (::fstat(fd, &info) != 0) {
+        return fail(std::strerror(errno));
     }
-    const uint64_t sectors = static_cast<uint64_t>(info.st_size) / kSectorSize;
+    uint64_t bytes = 0;
+    if (S_ISREG(info.st_mode)) {
+        bytes = static_cast<uint64_t>(info.st_size);
+    } else if (S_ISBLK(info.st_mode)) {
+        if (::ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
+            return fail(std::strerror(errno));
+        }
+    } else {
+        return fail(not_an_image(info.st_mode));
+    }
+    // Reads block from here on, as a drive's do.
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        return fail(std::strerror(errno));
+    }
+    const uint64_t sectors = bytes / kSectorSize;
     if (sectors <= 16 || sectors > 0xFFFFFF) {
-        error = file.string() + ": not a CD image (" + std::to_string(info.st_size) + " bytes)";
-        ::close(fd);
-        return nullptr;
+        return fail("not a CD image (" + std::to_string(bytes) + " bytes)");
     }
     return std::make_unique<IsoImage>(fd, static_cast<uint32_t>(sectors), file);
 }

@@ -24,8 +24,9 @@ public:
     [[nodiscard]] virtual std::string description() const = 0;
 };
 
-// An ISO image file; its size must be a whole number of sectors (a trailing
-// partial sector is not readable). Returns null with `error` set on failure.
+// An ISO image file or a block device; its size must be a whole number of
+// sectors (a trailing partial sector is not readable). Anything else (a
+// folder, a FIFO, a socket) is refused without waiting on it. Returns null with `error` set on failure.
 [[nodiscard]] std::unique_ptr<Media> open_iso_image(const std::filesystem::path& file,
                                                     std::string& error);
 

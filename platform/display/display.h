@@ -3,6 +3,7 @@
 // screenshots, a machine with no screen) and an SDL2 window for people.
 // A display belongs to one thread: the one that made it presents and polls.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,6 +24,10 @@ class Display {
     // The user asked to close the window.
     [[nodiscard]] virtual bool close_requested() const { return false; }
     [[nodiscard]] virtual bool is_window() const = 0;
+    // A display whose input comes from another thread calls `wake` when
+    // some came, so that its loop takes it at once rather than at the next
+    // period. The loop sets it once, after making the display.
+    virtual void set_waker(std::function<void()> wake) { (void)wake; }
 };
 
 // A window when one is wanted and can be opened, else headless. Why it is

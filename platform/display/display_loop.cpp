@@ -1,5 +1,6 @@
 #include "platform/display/display_loop.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "platform/session/compositor.h"
@@ -53,7 +54,19 @@ void DisplayLoop::run(const Factory& make_display) {
     if (!display) {
         return;
     }
+    display->set_waker([this] {
+        {
+            std::lock_guard lock(mutex_);
+            woken_ = true;
+        }
+        wake_.notify_all();
+    });
     session::Compositor compositor(session_);
+    // After input the session answers within a few milliseconds: the
+    // rounds that follow come quicker, so that the answer shows at once.
+    constexpr std::chrono::milliseconds kAfterInput(4);
+    constexpr int kQuickRounds = 25;
+    int quick_rounds = 0;
     for (;;) {
         if (show_round(session_, compositor, *display)) {
             ++frames_presented_;
@@ -62,8 +75,17 @@ void DisplayLoop::run(const Factory& make_display) {
             close_requested_ = true;
         }
         std::unique_lock lock(mutex_);
-        if (wake_.wait_for(lock, period_, [this] { return stopping_; })) {
+        const auto wait = quick_rounds > 0 ? std::min(period_, kAfterInput) : period_;
+        quick_rounds = std::max(quick_rounds - 1, 0);
+        wake_.wait_for(lock, wait, [this] { return stopping_ || woken_; });
+        if (stopping_) {
+            lock.unlock();
+            display->set_waker(nullptr);
             return;
+        }
+        if (woken_) {
+            woken_ = false;
+            quick_rounds = kQuickRounds;
         }
     }
 }

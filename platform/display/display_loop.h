@@ -54,6 +54,7 @@ class DisplayLoop {
     std::mutex mutex_;
     std::condition_variable wake_;
     bool stopping_ = false;
+    bool woken_ = false;  // input came: a round now
     std::atomic<bool> close_requested_{false};
     std::atomic<uint64_t> frames_presented_{0};
     std::thread thread_;

@@ -79,11 +79,13 @@ UniqueFd Beneath::open(std::string_view relative, int flags, mode_t mode) const 
         }
         if (errno == ENOSYS || errno == EPERM) {
             kernel_has_openat2.store(false, std::memory_order_relaxed);
-        } else if (errno != EXDEV) {
+        } else if (errno != EXDEV && errno != EAGAIN) {
             return {};
         }
         // EXDEV: perhaps an absolute link that names the folder by its host
-        // path, which only the walk can take from the folder.
+        // path, which only the walk can take from the folder. EAGAIN: a
+        // rename somewhere on the host raced the kernel's resolution; the
+        // walk does not depend on that.
     }
     return walk(relative, flags, mode);
 }

@@ -85,10 +85,13 @@ FixedDrive::FixedDrive(const std::filesystem::path& root) : configured_(root) {
         }
         resolved.emplace(root.native(), root_);
     }
-    root_fd_ = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
 }
 
 Beneath FixedDrive::beneath() const {
+    // Only links need the folder held for themselves; most calls meet none.
+    if (!root_fd_.valid() && !root_.empty()) {
+        root_fd_ = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
+    }
     return Beneath(root_fd_.get(), {root_, configured_});
 }
 
@@ -97,11 +100,11 @@ std::string FixedDrive::joined(const HostDir& dir, const std::string& host_name)
 }
 
 uint16_t FixedDrive::open_directory(std::span<const std::string> components, HostDir& out) const {
-    if (!root_fd_.valid()) {
+    if (root_.empty()) {
         return kErrorNotReady;
     }
     HostDir dir;
-    dir.fd = UniqueFd(::openat(root_fd_.get(), ".", kDirectoryFlags));
+    dir.fd = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
     if (!dir.fd.valid()) {
         return kErrorNotReady;
     }
@@ -225,7 +228,7 @@ UniqueFd FixedDrive::open_file(std::span<const std::string> components, int flag
 
 bool FixedDrive::host_space(uint64_t& total, uint64_t& available) const {
     struct statvfs info {};
-    if (!root_fd_.valid() || ::fstatvfs(root_fd_.get(), &info) != 0) {
+    if (root_.empty() || ::statvfs(root_.c_str(), &info) != 0) {
         return false;
     }
     total = uint64_t{info.f_blocks} * info.f_frsize;

@@ -86,7 +86,7 @@ private:
 
     std::filesystem::path configured_;  // as the machine names it
     std::filesystem::path root_;        // canonical; empty when the folder is gone
-    UniqueFd root_fd_;                  // invalid when the folder is gone
+    mutable UniqueFd root_fd_;          // opened for the first link met
 };
 
 // A file's DOS attributes from its host mode: directories, and read-only

@@ -1,5 +1,7 @@
 #include "platform/session/automation.h"
 
+#include <cctype>
+
 #include "platform/gdi/png.h"
 #include "platform/session/compositor.h"
 #include "platform/session/frame.h"
@@ -150,14 +152,23 @@ Outcome Automation::click_window(std::string_view class_name, gdi::Point at) {
     return click({info->client.left + at.x, info->client.top + at.y});
 }
 
-Outcome Automation::key(std::string_view keys) {
+Outcome Automation::key(std::string_view keys, bool names_only) {
     const std::vector<std::string> tokens = pcsys::split_words(keys);
     if (tokens.empty()) {
         return {"no keys given"};
     }
     std::vector<KeyStroke> strokes;
     for (const std::string& token : tokens) {
-        const auto stroke = parse_key_name(token);
+        auto stroke = parse_key_name(names_only ? pcsys::to_upper(token) : token);
+        if (!stroke && names_only && token.size() == 1 &&
+            std::isalnum(static_cast<unsigned char>(token[0])) != 0) {
+            stroke = key_for_character(token[0]);
+        }
+        if (!stroke && names_only) {
+            return {"unknown key " + token +
+                    " (keys: ENTER, ESCAPE, TAB, SPACE, F1 to F12, LEFT, A, 1 ..., with SHIFT+, "
+                    "CTRL+, ALT+; type TEXT types text)"};
+        }
         if (!stroke) {
             if (is_modifier_combination(token)) {
                 return {"unknown key " + token};

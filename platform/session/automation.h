@@ -101,7 +101,9 @@ class Automation {
 
     // A list of key names ("ENTER", "ESCAPE TAB", "SHIFT+TAB", "ALT+F",
     // "F1", "LEFT"), or else plain text, typed character by character.
-    Outcome key(std::string_view keys);
+    // With `names_only` every word must be a key name (in any case) or a
+    // single letter or digit (its key); any other word is an error.
+    Outcome key(std::string_view keys, bool names_only = false);
     // Always text.
     Outcome type(std::string_view text);
 

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/cdrom/faulty_media.h"
 #include "platform/dos/fixed_drive.h"
 #include "platform/system/config_sys.h"
 #include "platform/system/programs.h"
@@ -51,6 +52,25 @@ std::optional<std::string> read_config_sys(const std::filesystem::path& root, bo
     }
 }
 
+// A disc image in a drive, made faulty when the drive's setting says so.
+std::unique_ptr<cdrom::Media> open_disc(const std::filesystem::path& image, const DriveConfig& drive,
+                                        char letter, machine::Clock& clock, std::string& error) {
+    const auto plan = cdrom::parse_faults(drive.fault, error);
+    if (!plan) {
+        error = std::string(1, letter) + ": " + error;
+        return nullptr;
+    }
+    auto media = cdrom::open_iso_image(image, error);
+    if (!media) {
+        return nullptr;
+    }
+    media = cdrom::make_faulty(std::move(media), *plan, clock, error);
+    if (!media) {
+        error = std::string(1, letter) + ": " + error;
+    }
+    return media;
+}
+
 }  // namespace
 
 Machine::Machine(MachineConfig config, const MachineOptions& options)
@@ -70,6 +90,10 @@ std::unique_ptr<Machine> Machine::open(const std::filesystem::path& folder,
     }
     register_builtin_drivers(*machine);
     machine->boot();
+    // Said once, before what the first boot said.
+    machine->boot_messages_.insert(machine->boot_messages_.begin(),
+                                   machine->disc_warnings_.begin(),
+                                   machine->disc_warnings_.end());
     return machine;
 }
 
@@ -101,8 +125,18 @@ bool Machine::build_drives(std::string& error) {
                 return false;
             }
             unit->set_timing(*timing);
-            if (!drive.path.empty()) {
-                auto media = cdrom::open_iso_image(drive.path, error);
+            if (!cdrom::parse_faults(drive.fault, error)) {
+                error = std::string(1, dos::drive_letter(d)) + ": " + error;
+                return false;
+            }
+            if (!drive.path.empty() && !std::filesystem::exists(drive.path)) {
+                // A disc named but not there: the drive is empty, as with
+                // the disc taken out.
+                disc_warnings_.push_back(std::string(1, dos::drive_letter(d)) +
+                                         ": no disc image " + drive.path.string() +
+                                         "; the drive is empty");
+            } else if (!drive.path.empty()) {
+                auto media = open_disc(drive.path, drive, dos::drive_letter(d), *clock_, error);
                 if (!media) {
                     return false;
                 }
@@ -209,7 +243,8 @@ bool Machine::insert(uint8_t drive, const std::filesystem::path& image, std::str
         return false;
     }
     const auto path = image.is_absolute() ? image : config_.folder / image;
-    auto media = cdrom::open_iso_image(path, error);
+    auto media =
+        open_disc(path, config_.drives[drive], dos::drive_letter(drive), *clock_, error);
     if (!media) {
         return false;
     }

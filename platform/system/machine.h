@@ -117,6 +117,7 @@ private:
     std::map<std::string, DriverFactory> factories_;
     std::vector<std::unique_ptr<ResidentDriver>> resident_;
     std::vector<std::string> boot_messages_;
+    std::vector<std::string> disc_warnings_;  // discs named in machine.ini that are not there
     std::recursive_mutex lock_;
 };
 

@@ -60,9 +60,37 @@ bool apply_drive_key(DriveConfig& drive, const std::string& key, std::string_vie
             static_cast<uint32_t>(nth);
     } else if (key == "speed") {
         drive.speed = std::string(value);
+    } else if (key == "fault") {
+        drive.fault = std::string(value);
     } else {
         problem = "unknown drive key '" + key + "'";
         return false;
+    }
+    return true;
+}
+
+// The [machine] settings this machine uses, checked as they are read; other
+// keys (a driver's own) are kept for whoever reads them.
+bool check_machine_key(const std::string& key, std::string_view value, std::string& problem) {
+    if (key == "windows") {
+        if (value != "95" && value != "3.1") {
+            problem = "windows must be 95 or 3.1, not '" + std::string(value) + "'";
+            return false;
+        }
+    } else if (key == "memory_mb") {
+        uint64_t megabytes = 0;
+        if (!whole_number(value, megabytes) || megabytes < 1 || megabytes > kLargestMemoryMb) {
+            problem = "memory_mb must be a number of megabytes from 1 to " +
+                      std::to_string(kLargestMemoryMb) + ", not '" + std::string(value) + "'";
+            return false;
+        }
+    } else if (key == "cdrom_device") {
+        if (value.empty() || value.size() > 8 ||
+            value.find_first_of(" \t.\"/\\[]:|<>+=;,*?") != std::string_view::npos) {
+            problem = "cdrom_device must be a DOS device name of 1 to 8 characters, not '" +
+                      std::string(value) + "'";
+            return false;
+        }
     }
     return true;
 }
@@ -113,11 +141,15 @@ std::optional<MachineConfig> load_machine_config(const std::filesystem::path& fo
         }
         const std::string key = to_lower(trim(line.substr(0, equals)));
         const std::string_view value = trim(line.substr(equals + 1));
+        std::string problem;
         if (section == "machine") {
+            if (!check_machine_key(key, value, problem)) {
+                error = where() + problem;
+                return std::nullopt;
+            }
             config.settings[key] = std::string(value);
             continue;
         }
-        std::string problem;
         if (!apply_drive_key(config.drives[*drive_section(section)], key, value, folder, problem)) {
             error = where() + problem;
             return std::nullopt;
@@ -158,6 +190,9 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             out << "type = cdrom\ndisc = " << relative << "\n";
             if (!drive.speed.empty()) {
                 out << "speed = " << drive.speed << "\n";
+            }
+            if (!drive.fault.empty()) {
+                out << "fault = " << drive.fault << "\n";
             }
         }
     }

@@ -3,7 +3,8 @@
 //
 //   [machine]
 //   windows = 95            ; or 3.1
-//   cdrom_device = MSCD001
+//   cdrom_device = MSCD001  ; a DOS device name, 1 to 8 characters
+//   memory_mb = 16          ; optional: 1 to 3072
 //   [C:]
 //   type = fixed
 //   path = drives/c         ; relative to the machine folder
@@ -13,8 +14,10 @@
 //                           ;   C: fills up after 4096 more bytes
 //   [D:]
 //   type = cdrom
-//   disc = discs/demo.iso   ; optional: no disc when missing or empty
+//   disc = discs/demo.iso   ; optional: no disc when empty; a file that is
+//                           ;   not there boots the drive empty, with a warning
 //   speed = 4x/150ms        ; optional: the drive's speed model
+//   fault = corrupt 20      ; optional: a faulty drive (cdrom/faulty_media.h)
 
 #include <array>
 #include <cstdint>
@@ -31,6 +34,7 @@ struct DriveConfig {
     std::filesystem::path path;  // fixed: the folder; cdrom: the disc image (may be empty)
     std::optional<uint64_t> free_bytes;
     std::string speed;
+    std::string fault;  // cdrom: a faulty drive (cdrom/faulty_media.h)
     // Faults (fixed drives): the n-th open, read, write, rename, delete
     // fails (0: none), and the drive fills up after full_after bytes.
     std::array<uint32_t, 5> fail_nth{};
@@ -50,6 +54,8 @@ struct MachineConfig {
 };
 
 inline constexpr const char* kConfigFile = "machine.ini";
+// The most RAM memory_mb may give.
+inline constexpr uint64_t kLargestMemoryMb = 3072;
 
 // Reads DIR/machine.ini; on failure returns nothing and says why in `error`
 // (file and line).

@@ -180,10 +180,10 @@ Layout lay_out(const Box& box, HFONT font, bool with_icon, const std::string& ti
 
 HWND make_control(HWND dialog, const char* class_name, const char* text, DWORD style,
                   const RECT& rect, int16_t id, HFONT font) {
-    const HWND control = CreateWindow(
-        class_name, text, style | WS_CHILD | WS_VISIBLE, rect.left, rect.top,
-        static_cast<int16_t>(rect.right - rect.left), static_cast<int16_t>(rect.bottom - rect.top),
-        dialog, static_cast<HMENU>(static_cast<uint16_t>(id)), 0, nullptr);
+    const HWND control = CreateWindow(class_name, text, style | WS_CHILD | WS_VISIBLE, rect.left,
+                                      rect.top, static_cast<int16_t>(rect.right - rect.left),
+                                      static_cast<int16_t>(rect.bottom - rect.top), dialog,
+                                      static_cast<HMENU>(static_cast<uint16_t>(id)), 0, nullptr);
     if (control != 0) {
         SendMessage(control, WM_SETFONT, font, FALSE);
     }
@@ -201,8 +201,7 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     Box box;
     box.text = text == nullptr ? "" : text;
     box.buttons = buttons_of(type);
-    const size_t default_index =
-        std::min<size_t>((type & MB_DEFMASK) >> 8, box.buttons.size() - 1);
+    const size_t default_index = std::min<size_t>((type & MB_DEFMASK) >> 8, box.buttons.size() - 1);
     const std::string title = caption == nullptr ? "Error" : caption;
     const char* icon_name = icon_of(type);
 
@@ -227,10 +226,10 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     const int top = std::max(0, (session::frame::kScreenHeight - outer_height) / 2);
     // The owner is a top-level window; a control's window stands in for it.
     owner = IsWindow(owner) ? s->window_manager().top_level_of(owner) : HWND{0};
-    const HWND dialog = CreateWindow(
-        win16::kDialogClass, title.c_str(), kStyle, static_cast<int16_t>(left),
-        static_cast<int16_t>(top), static_cast<int16_t>(outer_width),
-        static_cast<int16_t>(outer_height), owner, 0, 0, state.release());
+    const HWND dialog =
+        CreateWindow(win16::kDialogClass, title.c_str(), kStyle, static_cast<int16_t>(left),
+                     static_cast<int16_t>(top), static_cast<int16_t>(outer_width),
+                     static_cast<int16_t>(outer_height), owner, 0, 0, state.release());
     if (dialog == 0) {
         return 0;
     }
@@ -240,8 +239,8 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
                                        win16::kMessageBoxIconId, font);
         SendMessage(icon, STM_SETICON, LoadIcon(0, icon_name), 0);
     }
-    make_control(dialog, "STATIC", box.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP,
-                 layout.text, win16::kMessageBoxTextId, font);
+    make_control(dialog, "STATIC", box.text.c_str(), SS_LEFT | SS_NOPREFIX | WS_GROUP, layout.text,
+                 win16::kMessageBoxTextId, font);
     HWND default_button = 0;
     for (size_t i = 0; i < box.buttons.size(); ++i) {
         const bool is_default = i == default_index;

@@ -82,6 +82,36 @@ TEST(DiscTagTable, SavedAndLoadedWithoutGaps) {
     EXPECT_EQ(gapped.used(), 0u);
 }
 
+TEST(DiscTagTable, ADiscOfAnotherSizeUnderTheSameSignatureIsANewDisc) {
+    DiscTags tags;
+    EXPECT_EQ(tags.assign(0xAAAA, {}, 3000)->tag, 1);
+    // A copy cut short: the same sector 16, fewer sectors.
+    const auto cut = tags.assign(0xAAAA, {}, 1464);
+    EXPECT_EQ(cut->tag, 2);
+    EXPECT_FALSE(cut->reused);
+    EXPECT_EQ(tags.assign(0xAAAA, {}, 3000)->tag, 1);
+    EXPECT_EQ(tags.find(0xAAAA, 1464), 2);
+
+    std::vector<uint8_t> saved(DiscTags::kSavedBytes);
+    tags.save(saved);
+    DiscTags loaded;
+    loaded.load(saved);
+    EXPECT_EQ(loaded.find(0xAAAA, 1464), 2);
+    EXPECT_EQ(loaded.find(0xAAAA, 3000), 1);
+    EXPECT_EQ(loaded.find(0xAAAA, 2000), std::nullopt);
+
+    // A table saved before sizes were kept knows none: the disc keeps its
+    // tag and its size is kept from now on.
+    std::fill(saved.begin() + DiscTags::kSizesAt, saved.end(), 0);
+    DiscTags old;
+    old.load(saved);
+    EXPECT_EQ(old.assign(0xAAAA, {}, 3000)->tag, 1);
+    EXPECT_EQ(old.find(0xAAAA, 1464), 2);
+    EXPECT_EQ(old.find(0xAAAA, 1000), 2);
+    EXPECT_EQ(old.assign(0xAAAA, {}, 1000)->tag, 2);
+    EXPECT_EQ(old.assign(0xAAAA, {}, 1464)->tag, 3);
+}
+
 TEST(SectorIndexMap, AgreesWithAStandardMapThroughInsertsAndErases) {
     SectorIndex index(4096);
     std::map<uint32_t, uint32_t> model;

@@ -1,5 +1,7 @@
 #include "pc/console.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <sstream>
@@ -68,6 +70,27 @@ TEST_F(ConsoleTest, ErrorsSayWhatIsWrongInOneLineAndKeepTheMachine) {
     EXPECT_EQ(run("type D:\\README.TXT"), "hello from the disc\r\n");
 }
 
+TEST_F(ConsoleTest, TypeStopsAtCtrlZAsDosTypeDoes) {
+    const struct {
+        const char* name;
+        std::string content;
+        std::string shown;
+    } cases[] = {
+        {"text", "two\r\nlines\r\n", "two\r\nlines\r\n"},
+        {"text ended by Ctrl-Z", "text\r\n\x1a", "text\r\n"},
+        {"binary", std::string("MZ\x90\x00\x03\x1a\x00\xff rest", 14), std::string("MZ\x90\x00\x03", 5)},
+        {"Ctrl-Z first", "\x1a" + std::string(5000, 'x'), ""},
+        {"Ctrl-Z past the first chunk", std::string(5000, 'y') + "\x1a" + "z",
+         std::string(5000, 'y')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::write_file(machine_->folder() / "drives/c/SHOWN.BIN", c.content);
+        EXPECT_EQ(run("type C:\\SHOWN.BIN"), c.shown);
+        EXPECT_FALSE(console_->last_failed());
+    }
+}
+
 TEST_F(ConsoleTest, DevicesWalkTheChainFromNul) {
     const std::string output = run("devices");
     const auto nul = output.find("NUL");
@@ -79,6 +102,50 @@ TEST_F(ConsoleTest, DevicesWalkTheChainFromNul) {
     EXPECT_LT(nul, con);
     EXPECT_LT(con, cd);
     EXPECT_NE(output.find("0070:0048  NUL"), std::string::npos) << output;
+}
+
+// The last header's link poked to point back into the chain, or out of
+// memory: the walk says why it stops.
+TEST_F(ConsoleTest, DevicesSayWhyTheyStopOnALoopingOrBrokenChain) {
+    const std::string chain = run("devices");
+    const auto address_of = [&](const std::string& name) {
+        const auto at = chain.find("  " + name);
+        return at == std::string::npos || at < 9 ? std::string() : chain.substr(at - 9, 9);
+    };
+    const std::string con = address_of("CON");
+    const std::string cd = address_of("MSCD001");
+    ASSERT_FALSE(con.empty()) << chain;
+    ASSERT_FALSE(cd.empty()) << chain;
+    // "SSSS:OOOO" as the four bytes of a far pointer, offset first.
+    const auto far_bytes = [](const std::string& address) {
+        return address.substr(7, 2) + address.substr(5, 2) + address.substr(2, 2) +
+               address.substr(0, 2);
+    };
+    const struct {
+        const char* name;
+        std::string link;
+        std::string said;
+    } cases[] = {
+        {"back to CON", far_bytes(con),
+         "The chain loops: the next header, " + con + " (CON), is listed above; the walk stops "
+         "here.\n"},
+        {"to itself", far_bytes(cd),
+         "The chain loops: the next header, " + cd + " (MSCD001), is listed above; the walk "
+         "stops here.\n"},
+        {"out of memory", "F0FFFFFF",
+         "The chain goes on at FFFF:FFF0, outside real-mode memory; the walk stops here.\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(run("poke " + cd + " " + c.link), "");
+        const std::string output = run("devices");
+        ASSERT_GE(output.size(), c.said.size()) << output;
+        EXPECT_EQ(output.substr(output.size() - c.said.size()), c.said) << output;
+        EXPECT_EQ(output.substr(0, output.size() - c.said.size()), chain) << "each header once";
+        EXPECT_FALSE(console_->last_failed());
+    }
+    EXPECT_EQ(run("poke " + cd + " FFFFFFFF"), "");
+    EXPECT_EQ(run("devices"), chain) << "the end of the chain says nothing more";
 }
 
 TEST_F(ConsoleTest, PokeThenPeekShowsTheBytes) {
@@ -103,6 +170,29 @@ TEST_F(ConsoleTest, EjectAndInsertChangeWhatReadsSee) {
     run("insert D: " + (dir_.path() / "demo.iso").string());
     EXPECT_FALSE(console_->last_failed());
     EXPECT_EQ(run("read D: \\DATA\\BIG.DAT").rfind("read D:\\DATA\\BIG.DAT: 20000 bytes", 0), 0u);
+}
+
+TEST_F(ConsoleTest, AFifoOrAFolderIsNoDiscForInsertNorForMachineIni) {
+    const auto fifo = dir_.path() / "f.iso";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    const std::string tail = "; a disc image is a regular file or a block device)\n";
+    EXPECT_EQ(run("insert D: " + fifo.string()),
+              "error: " + fifo.string() + ": not a disc image (a FIFO" + tail);
+    EXPECT_EQ(run("insert D: " + dir_.path().string()),
+              "error: " + dir_.path().string() + ": not a disc image (a folder" + tail);
+    // The disc in the drive stays.
+    EXPECT_EQ(run("type D:\\README.TXT"), "hello from the disc\r\n");
+
+    testing_support::MachineSpec spec;
+    spec.cdroms = {{'D', fifo}};
+    testing_support::write_machine(dir_.path() / "fifo-m", spec);
+    std::string error;
+    pcsys::MachineOptions options;
+    options.virtual_clock = true;
+    EXPECT_EQ(pcsys::Machine::open(dir_.path() / "fifo-m", options, error), nullptr);
+    EXPECT_NE(error.find("f.iso: not a disc image (a FIFO" + tail.substr(0, tail.size() - 1)),
+              std::string::npos)
+        << error;
 }
 
 TEST_F(ConsoleTest, DirListsFilesAndTheVolumeLabel) {
@@ -165,7 +255,11 @@ TEST(ConsoleFaults, SetInMachineIniAndFromTheConsole) {
     EXPECT_EQ(run("type C:\\NOTE.TXT"), "error: C:\\NOTE.TXT: read fault\n");
     EXPECT_EQ(run("fault C: write 4 error 39"), "C: faults: write 4 (error 39)\n");
     EXPECT_EQ(run("fault C: full 100"), "C: faults: write 4 (error 39), full after 100 bytes\n");
+    EXPECT_NE(run("drives").find("faults: write 4 (error 39), full after 100 bytes\n"),
+              std::string::npos)
+        << out.str();
     EXPECT_EQ(run("fault C: off"), "C: faults: none\n");
+    EXPECT_EQ(run("drives").find("faults"), std::string::npos) << out.str();
     const std::pair<const char*, const char*> errors[] = {
         {"fault", "error: usage: fault C: "},
         {"fault D: read 1", "error: D: is not a fixed drive\n"},

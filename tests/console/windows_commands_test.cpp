@@ -17,6 +17,7 @@ const ovira::resources::ResourceTable& note_resources();
 namespace {
 
 int16_t last_answer = 0;
+int note_ends = 0;  // note_main returned
 
 LRESULT note_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_COMMAND && wparam == 10) {
@@ -53,6 +54,7 @@ int note_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
         TranslateMessage(&msg);
         DispatchMessage(&msg);
     }
+    ++note_ends;
     return 0;
 }
 
@@ -89,6 +91,43 @@ TEST_F(WindowsCommands, NeedWindowsRunningFirst) {
     }
     EXPECT_EQ(run("win"), "Windows started (95), headless\n");
     EXPECT_EQ(run("win"), "error: Windows is running already\n");
+}
+
+TEST_F(WindowsCommands, RebootEndsTheWindowsSessionAsExitWindowsDoes) {
+    run("win");
+    run("run note");
+    ASSERT_EQ(run("wait-window Note 1000"), "");
+    note_ends = 0;
+    const std::string rebooted = run("reboot");
+    EXPECT_EQ(rebooted.rfind("The Windows session has ended.\n", 0), 0u) << rebooted;
+    EXPECT_EQ(note_ends, 1) << "the program left its message loop";
+    EXPECT_EQ(console_->windows(), nullptr);
+    EXPECT_EQ(run("windows"), "error: Windows is not running (start it with win)\n");
+    EXPECT_EQ(run("win"), "Windows started (95), headless\n");
+    EXPECT_EQ(run("windows"), "") << "nothing of the old session is left";
+}
+
+TEST_F(WindowsCommands, KeyTakesKeyNamesAndSingleLettersOnly) {
+    run("win");
+    const std::string unknown = " (keys: ENTER, ESCAPE, TAB, SPACE, F1 to F12, LEFT, A, 1 ..., "
+                                "with SHIFT+, CTRL+, ALT+; type TEXT types text)\n";
+    const struct {
+        const char* line;
+        std::string said;
+    } cases[] = {
+        {"key FOO", "error: unknown key FOO" + unknown},
+        {"key F99", "error: unknown key F99" + unknown},
+        {"key +", "error: unknown key +" + unknown},
+        {"key ALT+", "error: unknown key ALT+" + unknown},
+        {"key ENTER nosuch", "error: unknown key nosuch" + unknown},
+        {"key ENTER", ""},
+        {"key escape", ""},
+        {"key SHIFT+TAB ALT+F F1", ""},
+        {"key y 7", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(run(c.line), c.said) << c.line;
+    }
 }
 
 TEST_F(WindowsCommands, RunStartsAWindowsProgramThatTheCommandsSeeAndClose) {

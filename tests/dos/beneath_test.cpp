@@ -117,6 +117,28 @@ TEST_P(BeneathTest, AFolderSwappedForALinkOutNeverLeadsOut) {
     EXPECT_GT(inside, 0);
 }
 
+TEST_P(BeneathTest, RenamesElsewhereOnTheHostNeverFailAnOpen) {
+    // The kernel's own resolution of ".." gives up when any rename races
+    // it; an open of a file that is there must still succeed.
+    write_file(temp.path() / "a", "x");
+    std::atomic<bool> stop{false};
+    std::thread renamer([&] {
+        const std::string a = (temp.path() / "a").string();
+        const std::string b = (temp.path() / "b").string();
+        while (!stop.load(std::memory_order_relaxed)) {
+            ::rename(a.c_str(), b.c_str());
+            ::rename(b.c_str(), a.c_str());
+        }
+    });
+    int failed = 0;
+    for (int round = 0; round < 3000; ++round) {
+        failed += read("SUB/../TOP.TXT") == "top" ? 0 : 1;
+    }
+    stop = true;
+    renamer.join();
+    EXPECT_EQ(failed, 0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Ways, BeneathTest,
                          ::testing::Values(Beneath::Way::automatic, Beneath::Way::walk),
                          [](const auto& way) {

@@ -100,7 +100,7 @@ TEST_F(DosMemoryTest, WhatATaskStillHoldsIsFreedWhenItEnds) {
 
 TEST_F(DosMemoryTest, MemManInfoCountsTheMachinesPages) {
     const std::vector<std::pair<std::string, DWORD>> cases = {
-        {"", 4096}, {"8", 2048}, {"64", 16384}, {"lots", 4096}, {"0", 4096}};
+        {"", 4096}, {"8", 2048}, {"64", 16384}, {"1", 256}};
     for (const auto& [setting, pages] : cases) {
         SCOPED_TRACE(setting);
         auto spec = default_layout();

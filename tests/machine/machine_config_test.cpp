@@ -86,6 +86,21 @@ TEST(MachineConfig, ErrorsSayFileAndLine) {
         {"[C:]\nfull_after = 1e3\n", 2, "full_after must be a number"},
         {"[C:]\nfail_open = 4294967296\n", 2, "fail_open must be a number"},
         {"[C:]\r\ntype = fixed\r\ncolour = blue\r\n", 3, "unknown drive key 'colour'"},
+        {"[machine]\nwindows = 98\n", 2, "windows must be 95 or 3.1, not '98'"},
+        {"[machine]\nwindows = banana\n", 2, "windows must be 95 or 3.1, not 'banana'"},
+        {"[machine]\nwindows =\n", 2, "windows must be 95 or 3.1, not ''"},
+        {"[machine]\n\nmemory_mb = -7\n", 3,
+         "memory_mb must be a number of megabytes from 1 to 3072, not '-7'"},
+        {"[machine]\nmemory_mb = 0\n", 2,
+         "memory_mb must be a number of megabytes from 1 to 3072, not '0'"},
+        {"[machine]\nmemory_mb = 3073\n", 2,
+         "memory_mb must be a number of megabytes from 1 to 3072, not '3073'"},
+        {"[machine]\nmemory_mb = lots\n", 2,
+         "memory_mb must be a number of megabytes from 1 to 3072, not 'lots'"},
+        {"[machine]\ncdrom_device = MSCDEX0001\n", 2,
+         "cdrom_device must be a DOS device name of 1 to 8 characters, not 'MSCDEX0001'"},
+        {"[machine]\ncdrom_device = CD.SYS\n", 2,
+         "cdrom_device must be a DOS device name of 1 to 8 characters, not 'CD.SYS'"},
     };
     for (const Case& c : cases) {
         TempDir temp;

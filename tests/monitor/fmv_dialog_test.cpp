@@ -229,7 +229,8 @@ TEST_F(FmvDialogTest, CancelAtTheQuestionLeavesConfigSysAsItWas) {
         }
     }
     std::sort(root.begin(), root.end());
-    EXPECT_EQ(root, (std::vector<std::string>{"CONFIG.SYS", "cvira10.QVX"}));
+    // The acceleration file and the checks of its slots; nothing left over.
+    EXPECT_EQ(root, (std::vector<std::string>{"CONFIG.SYS", "cvira10.QVX", "cvira10.QVX.sums"}));
 }
 
 TEST_F(FmvDialogTest, HelpOpensContext251AndTheDialogStaysOpen) {

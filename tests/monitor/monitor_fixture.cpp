@@ -77,7 +77,19 @@ void MonitorTest::boot(const MonitorSetup& setup) {
         }
         spec.cdroms[letter] = image;
     }
+    for (const auto& [letter, image] : setup.images) {
+        spec.cdroms[letter] = image;
+    }
+    spec.free_bytes = setup.free_bytes;
     testing_support::write_machine(folder, spec);
+    if (!setup.faults.empty()) {
+        // A section may come again; its keys add to the drive's.
+        std::string ini = testing_support::read_file(folder / "machine.ini");
+        for (const auto& [letter, fault] : setup.faults) {
+            ini += std::string("\n[") + letter + ":]\nfault = " + fault + "\n";
+        }
+        testing_support::write_file(folder / "machine.ini", ini);
+    }
     if (setup.file_slots) {
         std::string error;
         ASSERT_TRUE(cachedriver::create_acceleration_file(folder / "drives/c" / setup.file_name,

@@ -44,6 +44,9 @@ struct MonitorSetup {
     std::optional<uint32_t> file_slots = 500;     // acceleration file on C:
     std::string file_name = "cvira10.KWZ";
     std::string profile;  // C:\WINDOWS\OVIRA95.INI when not empty
+    std::map<char, std::filesystem::path> images;  // discs the test made, by drive
+    std::map<char, uint64_t> free_bytes;           // free space of fixed drives
+    std::map<char, std::string> faults;            // a CD-ROM drive's fault setting
 };
 
 // A stand-in for the cache's Windows driver: each function number answers

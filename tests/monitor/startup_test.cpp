@@ -183,8 +183,13 @@ TEST_P(CommandLineTest, OnlyCertifyAloneInAnyCaseIsTheCertifyMode) {
     start(GetParam().tail);
     run_for(10 * kTickMs);
     if (GetParam().certify) {
-        // Until the certification run exists the mode only starts up hidden
-        // and ends.
+        // The mode certifies, hidden: without the product CD it asks for it.
+        const auto box = message_box();
+        ASSERT_TRUE(box);
+        EXPECT_EQ(box->caption, "Insert Ovira CD-ROM");
+        ASSERT_TRUE(main_window());
+        EXPECT_FALSE(main_window()->visible);
+        ASSERT_TRUE(press_box_button("Cancel"));
         EXPECT_TRUE(ended());
         EXPECT_FALSE(main_window());
     } else {

@@ -48,6 +48,26 @@ TEST(MakeRunReboot, WindowsOvimonAndTheApplicationComeBackAfterTheReboot) {
               "FILES=40\r\nDEVICE=C:\\OVIRA95\\VIRA10.386 /D:MSCD001 /T=18 /X=35\r\n");
 }
 
+// The console's reboot ends the session as ExitWindows does; the job starts
+// it again.
+TEST(MakeRunReboot, TheConsolesRebootEndsTheSessionAndTheJobComesBack) {
+    testing_support::TempDir dir;
+    const auto folder = dir.path() / "m";
+    write_app_machine(folder);
+    ChildProcess child({OVIRAPC_PATH, "--run-default", folder.string(), "--virtual-clock", "-c",
+                        "wait-window ovimon 5000; reboot; wait-window ovimon 5000; win"},
+                       "");
+    ASSERT_TRUE(child.started());
+    EXPECT_EQ(child.wait_exit(kLimitMs), 0) << child.output();
+    const std::string& said = child.output();
+    EXPECT_NE(said.find("The Windows session has ended.\n"), std::string::npos) << said;
+    EXPECT_EQ(count(said, "Windows started (95)"), 2u) << said;
+    EXPECT_EQ(count(said, "Ovimon started in C:\\OVIRA95\n"), 2u) << said;
+    EXPECT_EQ(count(said, "app: reading D:"), 2u) << said;
+    EXPECT_NE(said.find("error: Windows is running already"), std::string::npos)
+        << "a session runs again: " << said;
+}
+
 }  // namespace
 
 }  // namespace pc_run_test

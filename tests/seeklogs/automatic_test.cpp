@@ -84,10 +84,9 @@ class ChoiceTest : public AutomaticTest, public ::testing::WithParamInterface<Ch
 TEST_P(ChoiceTest, TheAutomaticSeeklogComesFirstThenTheManualThenAnyOfTheIdentifier) {
     boot_automatic("Autoload=1\r\n");
     const uint32_t id = seeklog::disc_identifier(signature(1));
-    const std::map<std::string, std::string> names = {
-        {"kwz", automatic_name(1)},
-        {"qvx", hex("%X.QVX", id)},
-        {"any", "Z" + upper(hex("%07x.QVX", id))}};
+    const std::map<std::string, std::string> names = {{"kwz", automatic_name(1)},
+                                                      {"qvx", hex("%X.QVX", id)},
+                                                      {"any", "Z" + upper(hex("%07x.QVX", id))}};
     for (const std::string& kind : GetParam().files) {
         put(names.at(kind));
     }
@@ -100,12 +99,12 @@ TEST_P(ChoiceTest, TheAutomaticSeeklogComesFirstThenTheManualThenAnyOfTheIdentif
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, ChoiceTest,
-    ::testing::Values(ChoiceCase{"all", {"kwz", "qvx", "any"}, "kwz"},
-                      ChoiceCase{"manual_and_any", {"qvx", "any"}, "qvx"},
-                      ChoiceCase{"any_only", {"any"}, "any"}, ChoiceCase{"none", {}, ""}),
-    [](const auto& param_info) { return std::string(param_info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, ChoiceTest,
+                         ::testing::Values(ChoiceCase{"all", {"kwz", "qvx", "any"}, "kwz"},
+                                           ChoiceCase{"manual_and_any", {"qvx", "any"}, "qvx"},
+                                           ChoiceCase{"any_only", {"any"}, "any"},
+                                           ChoiceCase{"none", {}, ""}),
+                         [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST_F(AutomaticTest, TakingTheDiscOutMakesItsAutomaticSeeklogWhenAutosaveIsOn) {
     boot_automatic("Autosave=1\r\n");

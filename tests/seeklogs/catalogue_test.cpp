@@ -162,7 +162,8 @@ TEST_F(CatalogueTest, ADirShorterThanItsCountGivesItsWholeRecordsOnly) {
 TEST_F(CatalogueTest, HelpAndObtainingOpenTheirTopicsAndTheDialogStays) {
     boot_with(MonitorSetup{});
     open_load();
-    for (const auto& [button, topic] : {std::pair{"Help", 105}, std::pair{"Obtaining New Seeklogs", 214}}) {
+    for (const auto& [button, topic] :
+         {std::pair{"Help", 105}, std::pair{"Obtaining New Seeklogs", 214}}) {
         press(button);
         const auto help = automation_->find_window("MS_WINHELP");
         ASSERT_TRUE(help) << button;

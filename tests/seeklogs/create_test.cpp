@@ -12,9 +12,7 @@ namespace {
 
 class CreateTest : public SeeklogTest {
   protected:
-    void open_create() {
-        choose("&TurboMode/&Create Seeklog...");
-    }
+    void open_create() { choose("&TurboMode/&Create Seeklog..."); }
     [[nodiscard]] static std::string made(const std::string& title, uint32_t disc, int tag,
                                           const std::string& file = "C:\\CVIRA10.KWZ") {
         return "manual " + title + " " + file + " " + manual_name(disc) + " 500 " +

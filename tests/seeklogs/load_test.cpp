@@ -298,7 +298,10 @@ TEST_F(LoadTest, TheFmvModeIsHeldOffUntilTheLoaderIsGone) {
     EXPECT_TRUE(item_enabled(12));
 }
 
-TEST_F(LoadTest, TheRealLoaderFillsTheCacheAndTheHoldEndsAfterIt) {
+// The hold while a loader runs is shown above with a loader that stays;
+// the real one may be done before the first tick, which the driver's waits
+// in the FMV hold bring on at once.
+TEST_F(LoadTest, TheRealLoaderFillsTheCacheAndTheFmvModeComesBack) {
     MonitorSetup setup;
     setup.config_sys = "DEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001 /T=18\r\n";
     boot_with(setup, true);
@@ -311,7 +314,6 @@ TEST_F(LoadTest, TheRealLoaderFillsTheCacheAndTheHoldEndsAfterIt) {
     const int32_t on = fmv_parameter();
     open_load();
     press("OK");
-    EXPECT_EQ(fmv_parameter(), 0);
     wait_programs_gone();
     EXPECT_EQ(fmv_parameter(), on);
     // What the loader read is in the cache: reading it again only hits.

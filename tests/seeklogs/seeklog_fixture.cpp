@@ -3,6 +3,8 @@
 #include <cstdio>
 
 #include "driverlink/driverlink.h"
+#include "platform/cachedriver/cache_driver.h"
+#include "platform/session/window_manager.h"
 #include "loader/ovipre.h"
 #include "maker/ovirec.h"
 #include "platform/win16/menu_automation.h"
@@ -36,8 +38,9 @@ int stand_in(HINSTANCE instance, const char* class_name) {
     wc.hbrBackground = COLOR_BTNFACE + 1;
     wc.lpszClassName = class_name;
     RegisterClass(&wc);
-    const HWND window = CreateWindow(class_name, class_name, WS_OVERLAPPED | WS_CAPTION, 20, 20,
-                                     200, 80, 0, 0, instance, nullptr);
+    const HWND window = CreateWindow(class_name, class_name,
+                                     WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU, 20, 20, 200, 80, 0,
+                                     0, instance, nullptr);
     ShowWindow(window, SW_SHOW);
     MSG msg;
     while (GetMessage(&msg, 0, 0, 0)) {
@@ -80,10 +83,11 @@ void SeeklogTest::boot_with(const MonitorSetup& setup, Programs programs) {
         session_->register_program("ovirec", ovirec_stand_in);
     }
     std::filesystem::create_directories(c() / "WINDOWS");
-    testing_support::write_file(c() / "WINDOWS/OVIRA95.HLP",
-                                "#TITLE Ovira Help\n#TOPIC 105 Topic 105\nx\n#TOPIC 214 Topic 214\ny\n"
-                                "#TOPIC 247 Topic 247\nz\n#TOPIC 248 Topic 248\nw\n"
-                                "#TOPIC 249 Topic 249\nv\n");
+    testing_support::write_file(
+        c() / "WINDOWS/OVIRA95.HLP",
+        "#TITLE Ovira Help\n#TOPIC 105 Topic 105\nx\n#TOPIC 214 Topic 214\ny\n"
+        "#TOPIC 247 Topic 247\nz\n#TOPIC 248 Topic 248\nw\n"
+        "#TOPIC 249 Topic 249\nv\n");
 }
 
 std::filesystem::path SeeklogTest::machine_folder() const {
@@ -104,8 +108,8 @@ void SeeklogTest::write_dir(const std::vector<std::pair<std::string, std::string
     for (const auto& [name, title] : records) {
         dir.push_back({name, title});
     }
-    ASSERT_TRUE(seeklog::write_file_bytes((c() / "seeklog.dir").string(),
-                                          seeklog::write_seeklog_dir(dir)));
+    ASSERT_TRUE(
+        seeklog::write_file_bytes((c() / "seeklog.dir").string(), seeklog::write_seeklog_dir(dir)));
 }
 
 void SeeklogTest::insert_product_cd(char drive,
@@ -131,13 +135,13 @@ std::string SeeklogTest::file(const std::filesystem::path& path) {
 }
 
 int32_t SeeklogTest::fmv_parameter() {
-    int32_t parameter = 0;
-    probe([&] {
-        driverlink::reset_inventory();
-        driverlink::detect();
-        parameter = driverlink::read_fmv_parameter(1);
-    });
-    return parameter;
+    // Read from the driver itself: a program started to ask it could let
+    // the virtual clock run on to Ovimon's next tick.
+    session::BatonGuard guard(session_->baton());
+    std::lock_guard lock(machine_->lock());
+    const cachedriver::Cache* cache = cachedriver::find_cache(machine_->chain());
+    EXPECT_NE(cache, nullptr);
+    return cache != nullptr ? static_cast<int32_t>(cache->fmv()) : -1;
 }
 
 void SeeklogTest::insert(char drive, const std::filesystem::path& image) {
@@ -162,9 +166,9 @@ std::filesystem::path SeeklogTest::pattern_image(uint32_t disc) {
 
 std::string SeeklogTest::manual_name(uint32_t disc) {
     char name[16];
-    std::snprintf(name, sizeof name, "%X.QVX",
-                  static_cast<unsigned>(
-                      seeklog::disc_identifier(cachedriver_test::signature_of(disc))));
+    std::snprintf(
+        name, sizeof name, "%X.QVX",
+        static_cast<unsigned>(seeklog::disc_identifier(cachedriver_test::signature_of(disc))));
     return name;
 }
 
@@ -208,10 +212,19 @@ void SeeklogTest::type(const std::string& text) {
 }
 
 void SeeklogTest::close_stand_in(const std::string& class_name) {
+    // With the close box, as a user closes it: a program started to close
+    // it could let the virtual clock run on to Ovimon's next tick.
     const auto window = automation_->find_window(class_name);
     ASSERT_TRUE(window) << class_name;
-    probe([&] { PostMessage(window->handle, WM_CLOSE, 0, 0); });
+    std::optional<gdi::Rect> box;
+    {
+        session::BatonGuard guard(session_->baton());
+        box = session_->window_manager().part_rect(window->handle, session::HitArea::close);
+    }
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(automation_->click({(box->left + box->right) / 2, (box->top + box->bottom) / 2}));
     settle();
+    ASSERT_FALSE(automation_->find_window(class_name)) << class_name;
 }
 
 void SeeklogTest::wait_programs_gone() {

@@ -22,8 +22,8 @@ using monitor_test::MonitorTest;
 struct StartedPrograms {
     std::vector<std::string> ovipre;  // command tails, in order
     std::vector<std::string> ovirec;
-    std::vector<std::string> order;   // "ovipre" / "ovirec" as started
-    bool keep_window = false;         // a started stand-in stays until closed
+    std::vector<std::string> order;  // "ovipre" / "ovirec" as started
+    bool keep_window = false;        // a started stand-in stays until closed
 };
 extern StartedPrograms started;
 
@@ -50,7 +50,7 @@ class SeeklogTest : public MonitorTest {
                            const std::vector<uint32_t>& sectors = {16, 17, 18, 40});
     // The bytes of a file, "" when there is none.
     [[nodiscard]] std::string file(const std::filesystem::path& path);
-    // The FMV parameter as the Windows driver reports it.
+    // The cache driver's FMV parameter.
     [[nodiscard]] int32_t fmv_parameter();
     // The load limit of the test machines' 500-slot acceleration file.
     static constexpr int kLoadLimit = 450;

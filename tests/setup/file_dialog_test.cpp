@@ -163,7 +163,8 @@ TEST_F(FileDialogTest, FileQvxMakesTheDosDevicesFile) {
     ASSERT_TRUE(press("Yes"));
     EXPECT_TRUE(session_->reboot_requested());
     session_->shut_down();
-    EXPECT_EQ(root(), (std::vector<std::string>{"CONFIG.SYS", "CVIRA10.QVX"}));
+    // The new file and the checks of its slots, which the driver made.
+    EXPECT_EQ(root(), (std::vector<std::string>{"CONFIG.SYS", "CVIRA10.QVX", "CVIRA10.QVX.SUMS"}));
     EXPECT_TRUE(
         driver_took(*machine_, "VIRA10.386: acceleration file C:\\CVIRA10.QVX, 1024 slots"));
 }

@@ -82,6 +82,40 @@ TEST(Machine, DiscsStayInTheirDrivesAcrossAReboot) {
     EXPECT_TRUE(machine->drives()[3].unit->has_disc());
 }
 
+TEST(Machine, FaultyDriveActsOnEveryDiscItGets) {
+    TempDir dir;
+    ASSERT_TRUE(testing_support::make_iso(
+        testing_support::DiscFiles{{"DATA/B.BIN", std::string(4 * 2048, 'b')}}, dir.path() / "b.iso",
+        "BETA"));
+    ASSERT_TRUE(testing_support::make_iso(testing_support::DiscFiles{{"A.TXT", "a"}},
+                                          dir.path() / "a.iso", "ALPHA"));
+    testing_support::MachineSpec spec;
+    spec.cdroms['D'] = dir.path() / "b.iso";
+    testing_support::write_machine(dir.path() / "m", spec);
+    std::string ini = testing_support::read_file(dir.path() / "m/machine.ini");
+    testing_support::write_file(dir.path() / "m/machine.ini",
+                                ini + "\n[D:]\nfault = fail \\DATA\\B.BIN+1, slow 10ms\n");
+    auto machine = testing_support::open_machine(dir.path() / "m");
+    ASSERT_NE(machine, nullptr);
+    cdrom::CdUnit& unit = *machine->drives()[3].unit;
+    std::vector<uint8_t> sector(2048);
+    int failed = 0;
+    for (uint32_t lba = 16; lba < unit.media()->sector_count(); ++lba) {
+        failed += unit.read(lba, sector) == cdrom::ReadStatus::read_fault ? 1 : 0;
+    }
+    EXPECT_EQ(failed, 1);
+    const uint32_t before = machine->clock().now_ms();
+    (void)unit.read(16, sector);
+    EXPECT_EQ(machine->clock().now_ms() - before, 10u);
+
+    // Another disc gets the faults too; one without the file is refused.
+    std::string error;
+    EXPECT_FALSE(machine->insert(3, dir.path() / "a.iso", error));
+    EXPECT_NE(error.find("\\DATA\\B.BIN"), std::string::npos) << error;
+    EXPECT_TRUE(unit.has_disc()) << "the disc in the drive stays";
+    EXPECT_TRUE(machine->insert(3, dir.path() / "b.iso", error)) << error;
+}
+
 TEST(Machine, BadConfigurationSaysWhereAndWhat) {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "m");
@@ -94,13 +128,36 @@ TEST(Machine, BadConfigurationSaysWhereAndWhat) {
         {"type = fixed\n", "machine.ini:1: expected key = value inside a section"},
         {"[C:]\ntype = fixed\npath = nowhere\n", "C: folder"},
         {"[D:]\ntype = cdrom\nspeed = fast\n", "D: bad speed 'fast'"},
-        {"[D:]\ntype = cdrom\ndisc = missing.iso\n", "missing.iso"},
+        {"[D:]\ntype = cdrom\ndisc = junk.iso\n", "junk.iso"},
+        {"[D:]\ntype = cdrom\nfault = explode 3\n", "D: fault 'explode 3': unknown fault"},
     };
+    // A file that is no disc image.
+    testing_support::write_file(dir.path() / "m/junk.iso", "not a disc");
     for (const auto& c : cases) {
         testing_support::write_file(dir.path() / "m/machine.ini", c.ini);
         std::string error;
         EXPECT_EQ(pcsys::Machine::open(dir.path() / "m", {}, error), nullptr) << c.ini;
         EXPECT_NE(error.find(c.expected), std::string::npos) << c.ini << " gave " << error;
+    }
+}
+
+TEST(Machine, ADiscImageThatIsNotThereLeavesTheDriveEmptyWithAWarning) {
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "m");
+    testing_support::write_file(dir.path() / "m/machine.ini",
+                                "[D:]\ntype = cdrom\ndisc = missing.iso\n");
+    std::string error;
+    auto machine = pcsys::Machine::open(dir.path() / "m", {}, error);
+    ASSERT_NE(machine, nullptr) << error;
+    ASSERT_FALSE(machine->boot_messages().empty());
+    EXPECT_EQ(machine->boot_messages().front(),
+              "D: no disc image " + (dir.path() / "m/missing.iso").string() +
+                  "; the drive is empty");
+    ASSERT_TRUE(machine->drives().is_cdrom(3));
+    EXPECT_FALSE(machine->drives()[3].unit->has_disc());
+    machine->boot();
+    for (const auto& message : machine->boot_messages()) {
+        EXPECT_EQ(message.find("no disc image"), std::string::npos) << "said once: " << message;
     }
 }
 

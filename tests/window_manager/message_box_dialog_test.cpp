@@ -99,8 +99,9 @@ TEST_F(MessageBoxDialog, EachIconHasItsPictureAndNoIconNoStatic) {
             const gdi::Surface screen = automation_->frame();
             gdi::Surface picture(32, 32, gdi::Depth::colour);
             gdi::Painter painter(picture);
-            painter.blit({0, 0}, screen, {first.rect.left, first.rect.top, first.rect.left + 32,
-                                          first.rect.top + 32});
+            painter.blit(
+                {0, 0}, screen,
+                {first.rect.left, first.rect.top, first.rect.left + 32, first.rect.top + 32});
             // What shows is the system's icon of the style on the face colour.
             const auto icon = session::find_icon(LoadIcon(0, c.icon));
             ASSERT_TRUE(icon);
@@ -109,7 +110,8 @@ TEST_F(MessageBoxDialog, EachIconHasItsPictureAndNoIconNoStatic) {
             gdi::draw_icon(expected_painter, {0, 0}, *icon);
             EXPECT_TRUE(std::ranges::equal(picture.pixels(), expected.pixels())) << c.type;
             for (const gdi::Surface& other : pictures) {
-                EXPECT_FALSE(std::ranges::equal(other.pixels(), picture.pixels())) << "icons alike: " << c.type;
+                EXPECT_FALSE(std::ranges::equal(other.pixels(), picture.pixels()))
+                    << "icons alike: " << c.type;
             }
             pictures.push_back(std::move(picture));
         }

@@ -1,0 +1,143 @@
+#include "platform/cachedriver/slot_sums.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+
+#include "platform/cachedriver/bytes.h"
+#include "platform/cachedriver/crc32c.h"
+
+namespace cachedriver {
+
+namespace {
+
+constexpr std::array<uint8_t, 8> kMagic = {'O', 'V', 'S', 'U', 'M', 'S', 0x1A, 0};
+constexpr uint32_t kVersion = 1;
+constexpr uint32_t kVersionAt = 8;
+constexpr uint32_t kSlotsAt = 12;
+constexpr uint64_t kRecordsAt = 16;
+constexpr uint64_t kRecordBytes = 8;
+
+uint64_t file_size(uint32_t slots) {
+    return kRecordsAt + uint64_t{slots} * kRecordBytes;
+}
+
+bool read_all(int fd, std::span<uint8_t> out, uint64_t offset) {
+    size_t done = 0;
+    while (done < out.size()) {
+        const ssize_t got =
+            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
+        if (got < 0 && errno == EINTR) {
+            continue;
+        }
+        if (got <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(got);
+    }
+    return true;
+}
+
+bool write_all(int fd, std::span<const uint8_t> in, uint64_t offset) {
+    size_t done = 0;
+    while (done < in.size()) {
+        const ssize_t put =
+            ::pwrite(fd, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
+        if (put < 0 && errno == EINTR) {
+            continue;
+        }
+        if (put <= 0) {
+            return false;
+        }
+        done += static_cast<size_t>(put);
+    }
+    return true;
+}
+
+// The records of an existing side file, or nothing when it is not one for
+// `slots` slots.
+bool read_records(int fd, uint32_t slots, std::vector<SlotSum>& sums) {
+    struct stat info {};
+    std::array<uint8_t, kRecordsAt> head{};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
+        static_cast<uint64_t>(info.st_size) != file_size(slots) || !read_all(fd, head, 0) ||
+        !std::equal(kMagic.begin(), kMagic.end(), head.begin()) ||
+        get32(head, kVersionAt) != kVersion || get32(head, kSlotsAt) != slots) {
+        return false;
+    }
+    std::vector<uint8_t> bytes(size_t{slots} * kRecordBytes);
+    if (!read_all(fd, bytes, kRecordsAt)) {
+        return false;
+    }
+    sums.resize(slots);
+    for (uint32_t slot = 0; slot < slots; ++slot) {
+        sums[slot] = {get32(bytes, slot * kRecordBytes), get32(bytes, slot * kRecordBytes + 4)};
+    }
+    return true;
+}
+
+}  // namespace
+
+std::filesystem::path SlotSums::path_of(const std::filesystem::path& file) {
+    return std::filesystem::path(file).concat(".sums");
+}
+
+SlotSum sum_of(uint32_t entry, std::span<const uint8_t> sector) {
+    return {entry, crc32c(sector)};
+}
+
+std::unique_ptr<SlotSums> SlotSums::open(const std::filesystem::path& file, uint32_t slots,
+                                         bool& fresh, std::string& error) {
+    const auto path = path_of(file);
+    fresh = false;
+    // Never through a link: the side file is ours alone.
+    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    std::vector<SlotSum> sums;
+    if (fd >= 0 && read_records(fd, slots, sums)) {
+        return std::unique_ptr<SlotSums>(new SlotSums(fd, std::move(sums)));
+    }
+    if (fd >= 0) {
+        ::close(fd);
+    }
+    // A new one, made under another name and renamed into place.
+    fresh = true;
+    const auto made = std::filesystem::path(path).concat(".new");
+    fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
+    if (fd < 0) {
+        error = made.string() + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    std::array<uint8_t, kRecordsAt> head{};
+    std::copy(kMagic.begin(), kMagic.end(), head.begin());
+    put32(head, kVersionAt, kVersion);
+    put32(head, kSlotsAt, slots);
+    if (::ftruncate(fd, static_cast<off_t>(file_size(slots))) != 0 || !write_all(fd, head, 0) ||
+        ::fsync(fd) != 0 || ::rename(made.c_str(), path.c_str()) != 0) {
+        error = path.string() + ": " + std::strerror(errno);
+        ::close(fd);
+        std::error_code ignored;
+        std::filesystem::remove(made, ignored);
+        return nullptr;
+    }
+    return std::unique_ptr<SlotSums>(new SlotSums(fd, std::vector<SlotSum>(slots)));
+}
+
+SlotSums::~SlotSums() {
+    ::close(fd_);
+}
+
+bool SlotSums::write(uint32_t first_slot, std::span<const SlotSum> sums) {
+    std::vector<uint8_t> bytes(sums.size() * kRecordBytes);
+    for (size_t i = 0; i < sums.size(); ++i) {
+        put32(bytes, i * kRecordBytes, sums[i].entry);
+        put32(bytes, i * kRecordBytes + 4, sums[i].crc);
+    }
+    return write_all(fd_, bytes, kRecordsAt + uint64_t{first_slot} * kRecordBytes);
+}
+
+}  // namespace cachedriver

@@ -1,0 +1,136 @@
+// The order in which the acceleration file's writer reaches the disk: at no
+// point of a power loss may a directory entry name a slot whose data is not
+// yet on the disk, nor may a slot take new data while an entry on the disk
+// still names its old sector.
+
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/secondary_cache.h"
+#include "tests/support/iso_fixture.h"
+
+namespace cachedriver {
+namespace {
+
+using testing_support::TempDir;
+
+// Plays the file's writes and flushes and says where a power loss could
+// leave the file wrong. The disk is taken as keeping, at a loss, any subset
+// of what was written since the last flush.
+class PowerLossModel {
+  public:
+    explicit PowerLossModel(uint32_t slots)
+        : data_unflushed_(slots, false), named_maybe_(slots, false), emptied_(slots, false) {}
+
+    void record(FileOp op, uint32_t first, uint32_t count, std::span<const uint32_t> entries) {
+        std::lock_guard lock(mutex_);
+        ++ops_;
+        for (uint32_t k = 0; k < count; ++k) {
+            const uint32_t slot = first + k;
+            if (op == FileOp::slots) {
+                if (named_maybe_[slot] && faults_.empty()) {
+                    faults_ = "op " + std::to_string(ops_) + ": slot " + std::to_string(slot) +
+                              " written while an entry on the disk may still name its old sector";
+                }
+                data_unflushed_[slot] = true;
+            } else if (op == FileOp::entries) {
+                if (entries[k] == kEmptyEntry) {
+                    emptied_[slot] = true;
+                    continue;
+                }
+                if (data_unflushed_[slot] && faults_.empty()) {
+                    faults_ = "op " + std::to_string(ops_) + ": the entry of slot " +
+                              std::to_string(slot) + " written before its data was flushed";
+                }
+                named_maybe_[slot] = true;
+                emptied_[slot] = false;
+            }
+        }
+        if (op == FileOp::sync) {
+            ++syncs_;
+            for (size_t slot = 0; slot < data_unflushed_.size(); ++slot) {
+                data_unflushed_[slot] = false;
+                if (emptied_[slot]) {
+                    named_maybe_[slot] = false;
+                    emptied_[slot] = false;
+                }
+            }
+        }
+    }
+
+    [[nodiscard]] std::string fault() {
+        std::lock_guard lock(mutex_);
+        return faults_;
+    }
+    [[nodiscard]] uint32_t syncs() {
+        std::lock_guard lock(mutex_);
+        return syncs_;
+    }
+
+  private:
+    std::mutex mutex_;
+    std::vector<bool> data_unflushed_;
+    std::vector<bool> named_maybe_;  // an entry on the disk may name the slot
+    std::vector<bool> emptied_;      // emptied since the last flush
+    std::string faults_;
+    uint32_t ops_ = 0;
+    uint32_t syncs_ = 0;
+};
+
+std::vector<uint8_t> sectors_of(uint32_t first_key, uint32_t count) {
+    std::vector<uint8_t> bytes(size_t{count} * kSlotBytes);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(first_key + i / kSlotBytes + i % 251);
+    }
+    return bytes;
+}
+
+TEST(CrashOrder, NoPowerLossLeavesAnEntryNamingDataNotOnTheDisk) {
+    TempDir dir;
+    const auto path = dir.path() / "cvira10.QVX";
+    constexpr uint32_t kSlots = 300;
+    std::string error;
+    ASSERT_TRUE(create_acceleration_file(path, kSlots, error)) << error;
+    auto file = AccelerationFile::open(path, error);
+    ASSERT_NE(file, nullptr) << error;
+    PowerLossModel model(kSlots);
+    file->set_trace([&](FileOp op, uint32_t first, uint32_t count,
+                        std::span<const uint32_t> entries) {
+        model.record(op, first, count, entries);
+    });
+    DiscTags tags;
+    ASSERT_TRUE(tags.assign(0x1234, {}, 5000));
+    ASSERT_TRUE(tags.assign(0x5678, {}, 5000));
+    auto cache = SecondaryCache::load(std::move(file), tags, error);
+    ASSERT_NE(cache, nullptr) << error;
+    Counters counters;
+    // Fill the file, then go round it twice more so that slots are reused,
+    // in requests of several sizes; a tag dropped and the file emptied on
+    // the way.
+    uint32_t lba = 0;
+    for (uint32_t round = 0; round < 3; ++round) {
+        for (uint32_t n : {1u, 7u, 16u, 3u, 64u, 2u, 30u, 100u}) {
+            const uint8_t tag = lba % 2 == 0 ? 1 : 2;
+            ASSERT_TRUE(cache->store(make_entry(tag, lba), sectors_of(lba, n), counters));
+            lba += n;
+        }
+        if (round == 1) {
+            ASSERT_TRUE(cache->drop_tag(2, counters));
+        }
+    }
+    ASSERT_TRUE(cache->write_back());
+    ASSERT_TRUE(cache->clear(counters));
+    for (uint32_t n : {5u, 200u, 150u}) {
+        ASSERT_TRUE(cache->store(make_entry(1, lba), sectors_of(lba, n), counters));
+        lba += n;
+    }
+    ASSERT_TRUE(cache->write_back());
+    EXPECT_GT(counters.delete_iterations, 0u);
+    EXPECT_EQ(model.fault(), "");
+    EXPECT_GT(model.syncs(), 0u);
+}
+
+}  // namespace
+}  // namespace cachedriver

@@ -1,0 +1,55 @@
+#include "tests/web/http_get.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <cctype>
+
+namespace web_test {
+
+HttpReply http_get(uint16_t port, const std::string& target, const std::string& method) {
+    HttpReply reply;
+    const int fd = socket(AF_INET, SOCK_STREAM, 0);
+    if (fd < 0) {
+        return reply;
+    }
+    sockaddr_in where{};
+    where.sin_family = AF_INET;
+    where.sin_port = htons(port);
+    where.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (connect(fd, reinterpret_cast<const sockaddr*>(&where), sizeof where) != 0) {
+        close(fd);
+        return reply;
+    }
+    const std::string request = method + " " + target + " HTTP/1.0\r\nHost: 127.0.0.1\r\n\r\n";
+    if (write(fd, request.data(), request.size()) != static_cast<ssize_t>(request.size())) {
+        close(fd);
+        return reply;
+    }
+    // HTTP/1.0: the server closes after its answer.
+    std::string text;
+    char buffer[4096];
+    for (ssize_t n; (n = read(fd, buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<size_t>(n));
+    }
+    close(fd);
+    const auto head_end = text.find("\r\n\r\n");
+    if (text.rfind("HTTP/1.", 0) != 0 || head_end == std::string::npos) {
+        return reply;
+    }
+    reply.status = std::stoi(text.substr(9, 3));
+    std::string head = text.substr(0, head_end);
+    for (char& c : head) {
+        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    if (const auto at = head.find("\r\ncontent-type: "); at != std::string::npos) {
+        const auto start = at + 16;
+        reply.content_type = text.substr(start, head.find("\r\n", start) - start);
+    }
+    reply.body = text.substr(head_end + 4);
+    return reply;
+}
+
+}  // namespace web_test
