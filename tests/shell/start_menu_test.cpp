@@ -107,6 +107,15 @@ TEST_F(StartMenu, TheKeyboardWalksTheMenuAsInAnyMenu) {
     std::string description;
     ASSERT_TRUE(automation().dialog(description).ok());
     EXPECT_NE(description.find("Shut Down Windows"), std::string::npos) << description;
+    ok("press No");
+    ok("wait-gone 32770");
+    // Ctrl+Esc opens it from the keyboard, whichever window has the keys.
+    ok("key CTRL+ESCAPE");
+    EXPECT_TRUE(taskbar().menu_open);
+    ok("key R");  // &Run...
+    ok("wait-window 32770");
+    ASSERT_TRUE(automation().dialog(description).ok());
+    EXPECT_NE(description.find("Run"), std::string::npos) << description;
 }
 
 TEST_F(StartMenu, RunStartsAProgramOfTheTableInTheFolderItNames) {
