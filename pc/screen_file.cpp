@@ -1,9 +1,11 @@
 #include "pc/screen_file.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <fstream>
 #include <system_error>
 
-#include "platform/gdi/png.h"
+#include "pc/web/frame_png.h"
 
 namespace pc {
 
@@ -13,9 +15,20 @@ session::Outcome write_surface_atomically(const gdi::Surface& shot,
                                           const std::filesystem::path& path) {
     std::filesystem::path temporary = path;
     temporary += ".tmp";
-    std::string error;
-    if (!gdi::write_png(shot, temporary, error)) {
-        return {"cannot write " + temporary.string() + ": " + error};
+    // Packed for speed rather than size, as the browser's frames are: a
+    // picture every few seconds while the chart moves.
+    const std::vector<uint8_t> png = web::encode_png(shot, gdi::Rect{0, 0, shot.width(), shot.height()});
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+        out.close();
+        if (png.empty() || !out) {
+            std::error_code ignored;
+            std::filesystem::remove(temporary, ignored);
+            return {"cannot write " + temporary.string() + ": " +
+                    (png.empty() ? std::string("the picture could not be packed")
+                                 : std::generic_category().message(errno))};
+        }
     }
     std::error_code fs_error;
     std::filesystem::rename(temporary, path, fs_error);
