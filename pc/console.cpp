@@ -15,9 +15,9 @@ constexpr uint32_t kEndGraceMs = 2000;
 const std::vector<Command>& commands() {
     static const std::vector<Command> all = [] {
         std::vector<Command> list;
-        for (auto group :
-             {drive_commands(), memory_commands(), system_commands(), windows_commands(),
-              dialog_commands(), menu_commands(), app_commands(), stats_commands()}) {
+        for (auto group : {drive_commands(), memory_commands(), system_commands(),
+                           windows_commands(), dialog_commands(), menu_commands(), app_commands(),
+                           stats_commands(), shell_commands()}) {
             list.insert(list.end(), group.begin(), group.end());
         }
         return list;
@@ -37,7 +37,7 @@ Console::~Console() {
 WindowsSide& Console::start_windows(bool show) {
     if (!windows_) {
         std::string note;
-        windows_ = std::make_unique<WindowsSide>(machine_, show, note);
+        windows_ = std::make_unique<WindowsSide>(machine_, show, note, start_shell_, &programs_);
         if (windows_setup_) {
             windows_setup_(windows_->session());
         }

@@ -54,6 +54,8 @@ class Console {
     void stop_windows();
     // Whether "win" shows the desktop in a window (make run) or not (tests).
     void set_show_desktop(bool show) { show_desktop_ = show; }
+    // Whether "win" starts the desktop's taskbar (yes unless told).
+    void set_start_shell(bool shell) { start_shell_ = shell; }
     [[nodiscard]] bool show_desktop() const { return show_desktop_; }
     // Programs WinExec may start that the console adds (tests).
     using WindowsSetup = std::function<void(session::Session&)>;
@@ -86,6 +88,7 @@ class Console {
     bool last_failed_ = false;
     bool ran_program_ = false;  // by the last command
     bool show_desktop_ = false;
+    bool start_shell_ = true;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
     std::function<void(WindowsSide&)> windows_started_;
@@ -122,6 +125,7 @@ struct Command {
 [[nodiscard]] std::vector<Command> dialog_commands();
 [[nodiscard]] std::vector<Command> menu_commands();
 [[nodiscard]] std::vector<Command> app_commands();
+[[nodiscard]] std::vector<Command> shell_commands();
 [[nodiscard]] std::vector<Command> stats_commands();
 // "type" once Windows runs: text typed on the keyboard.
 std::optional<CommandError> type_keys(Console& console, const Args& args);

@@ -9,6 +9,7 @@
 
 #include "pc/console.h"
 #include "platform/cachedriver/cache_driver.h"
+#include "platform/system/dos_prompt.h"
 #include "platform/system/text.h"
 #include "seeklog/disc_signature.h"
 
@@ -22,43 +23,10 @@ Result fail(std::string text) {
     return CommandError{std::move(text)};
 }
 
-std::string dos_error_text(uint16_t error) {
-    switch (error) {
-        case dos::kErrorFileNotFound:
-            return "file not found";
-        case dos::kErrorPathNotFound:
-            return "path not found";
-        case dos::kErrorAccessDenied:
-            return "access denied";
-        case dos::kErrorInvalidDrive:
-            return "no such drive";
-        case dos::kErrorNoMoreFiles:
-            return "no files found";
-        case dos::kErrorNotReady:
-            return "no disc in the drive";
-        case dos::kErrorReadFault:
-            return "read fault";
-        case dos::kErrorWriteFault:
-            return "write fault";
-        case dos::kErrorDiskFull:
-            return "disk full";
-        default:
-            return "DOS error " + std::to_string(error);
-    }
-}
+using pcsys::dos_error_text;
 
 std::string drive_name(uint8_t drive) {
     return std::string(1, dos::drive_letter(drive)) + ":";
-}
-
-// The drive a DOS path names, or the shell's current drive.
-uint8_t drive_of(pcsys::Machine& machine, std::string_view path) {
-    if (path.size() >= 2 && path[1] == ':') {
-        if (auto drive = parse_drive(path.substr(0, 2))) {
-            return *drive;
-        }
-    }
-    return machine.shell().current_drive;
 }
 
 Result insert(Console& console, const Args& args) {
@@ -94,13 +62,7 @@ Result eject(Console& console, const Args& args) {
 }
 
 std::string volume_label(pcsys::Machine& machine, uint8_t drive) {
-    dos::FindData found;
-    const std::string pattern = drive_name(drive) + "\\*.*";
-    if (machine.dos().find_first(machine.shell(), pattern, dos::kVolumeLabel, found) == 0 &&
-        (found.attributes & dos::kVolumeLabel) != 0) {
-        return found.name;
-    }
-    return {};
+    return pcsys::volume_label(machine, machine.shell(), drive);
 }
 
 // The cache's tag for the disc, found as the tools find it: the disc's
@@ -173,99 +135,25 @@ Result drives(Console& console, const Args&) {
     return {};
 }
 
-std::string dos_date(uint16_t date, uint16_t time) {
-    char text[32];
-    std::snprintf(text, sizeof text, "%02d-%02d-%02d %2d:%02d", (date >> 5) & 15, date & 31,
-                  ((date >> 9) + 80) % 100, time >> 11, (time >> 5) & 63);
-    return text;
+// What the console prints, as it comes.
+pcsys::OutputSink sink_of(Console& console) {
+    return [&out = console.out()](std::string_view text) { out << text; };
+}
+
+Result outcome(const pcsys::PromptError& error) {
+    if (error) {
+        return fail(*error);
+    }
+    return {};
 }
 
 Result dir(Console& console, const Args& args) {
-    auto& machine = console.machine();
-    std::lock_guard guard(machine.lock());
-    std::string path = args.empty() ? "" : args[0];
     if (args.size() > 1) {
         return fail("usage: dir [D:\\PATH]");
     }
-    const uint8_t drive = drive_of(machine, path);
-    if (path.find_first_of("*?") == std::string::npos) {
-        uint8_t attributes = 0;
-        const bool is_root = path.empty() || path.back() == '\\' || path.back() == '/' ||
-                             (path.size() == 2 && path[1] == ':');
-        if (is_root || (machine.dos().get_attributes(machine.shell(), path, attributes) == 0 &&
-                        (attributes & dos::kDirectory) != 0)) {
-            if (!path.empty() && path.back() != '\\' && path.back() != '/' && path.back() != ':') {
-                path += '\\';
-            }
-            path += "*.*";
-        }
-    }
-    dos::FindData found;
-    uint16_t error = machine.dos().find_first(machine.shell(), path,
-                                              dos::kHidden | dos::kSystem | dos::kDirectory, found);
-    if (error == dos::kErrorNotReady || error == dos::kErrorInvalidDrive ||
-        error == dos::kErrorPathNotFound) {
-        return fail(dos_error_text(error));
-    }
-    auto& out = console.out();
-    const std::string label = volume_label(machine, drive);
-    out << " Volume in drive " << dos::drive_letter(drive)
-        << (label.empty() ? " has no label" : " is " + label) << "\n\n";
-    int files = 0;
-    uint64_t bytes = 0;
-    while (error == 0) {
-        if ((found.attributes & dos::kVolumeLabel) == 0) {
-            std::string name = found.name;
-            std::string extension;
-            const auto dot = name.find('.');
-            if (dot != std::string::npos && name != "." && name != "..") {
-                extension = name.substr(dot + 1);
-                name.resize(dot);
-            }
-            char line[96];
-            if ((found.attributes & dos::kDirectory) != 0) {
-                std::snprintf(line, sizeof line, "%-8s %-3s <DIR>      %s\n", name.c_str(),
-                              extension.c_str(), dos_date(found.date, found.time).c_str());
-            } else {
-                std::snprintf(line, sizeof line, "%-8s %-3s %10u %s\n", name.c_str(),
-                              extension.c_str(), found.size,
-                              dos_date(found.date, found.time).c_str());
-                ++files;
-                bytes += found.size;
-            }
-            out << line;
-        }
-        error = machine.dos().find_next(found);
-    }
-    out << std::setw(9) << files << " file(s) " << std::setw(12) << bytes << " bytes\n";
-    return {};
-}
-
-// Reads a whole file through DOS; `sink` gets each chunk.
-Result read_file(pcsys::Machine& machine, const std::string& path,
-                 const std::function<void(std::span<const uint8_t>)>& sink, uint64_t& total) {
-    uint16_t handle = 0;
-    const uint16_t error = machine.dos().open(machine.shell(), path, dos::kOpenRead, handle);
-    if (error != 0) {
-        return fail(path + ": " + dos_error_text(error));
-    }
-    std::vector<uint8_t> buffer(32768);
-    total = 0;
-    for (;;) {
-        uint32_t got = 0;
-        const uint16_t read_error = machine.dos().read(handle, buffer, got);
-        if (read_error != 0) {
-            machine.dos().close(handle);
-            return fail(path + ": " + dos_error_text(read_error));
-        }
-        if (got == 0) {
-            break;
-        }
-        total += got;
-        sink(std::span<const uint8_t>(buffer.data(), got));
-    }
-    machine.dos().close(handle);
-    return {};
+    auto& machine = console.machine();
+    return outcome(pcsys::dir_command(machine, machine.shell(), args.empty() ? "" : args[0],
+                                      sink_of(console)));
 }
 
 Result type(Console& console, const Args& args) {
@@ -276,24 +164,7 @@ Result type(Console& console, const Args& args) {
         return fail("usage: type D:\\FILE");
     }
     auto& machine = console.machine();
-    std::lock_guard guard(machine.lock());
-    uint64_t total = 0;
-    auto& out = console.out();
-    // As DOS's TYPE: Ctrl-Z ends the text, whatever follows it.
-    bool ended = false;
-    auto result = read_file(
-        machine, args[0],
-        [&](std::span<const uint8_t> chunk) {
-            if (ended) {
-                return;
-            }
-            const auto end = std::find(chunk.begin(), chunk.end(), uint8_t{0x1A});
-            ended = end != chunk.end();
-            out.write(reinterpret_cast<const char*>(chunk.data()),
-                      static_cast<std::streamsize>(end - chunk.begin()));
-        },
-        total);
-    return result;
+    return outcome(pcsys::type_command(machine, machine.shell(), args[0], sink_of(console)));
 }
 
 // Sectors through 1508h, into a DOS memory buffer, as an application reads.
@@ -365,8 +236,8 @@ Result read(Console& console, const Args& args) {
     }
     uint64_t total = 0;
     const uint32_t start_ms = machine.clock().now_ms();
-    if (auto error = read_file(
-            machine, path, [](std::span<const uint8_t>) {}, total)) {
+    if (auto error = outcome(pcsys::read_dos_file(
+            machine, machine.shell(), path, [](std::span<const uint8_t>) {}, total))) {
         return error;
     }
     console.out() << "read " << path << ": " << total << " bytes (machine time "
@@ -375,28 +246,12 @@ Result read(Console& console, const Args& args) {
 }
 
 Result change_directory(Console& console, const Args& args) {
-    auto& machine = console.machine();
-    std::lock_guard guard(machine.lock());
-    if (args.empty()) {
-        console.out() << console.prompt().substr(0, console.prompt().size() - 1) << "\n";
-        return {};
-    }
-    if (args.size() != 1) {
+    if (args.size() > 1) {
         return fail("usage: cd D:\\PATH or cd D:");
     }
-    const std::string& path = args[0];
-    if (path.size() == 2 && path[1] == ':') {
-        const auto drive = parse_drive(path);
-        if (!drive || machine.dos().set_current_drive(machine.shell(), *drive) != 0 ||
-            machine.shell().current_drive != *drive) {
-            return fail("no drive " + path);
-        }
-        return {};
-    }
-    if (const uint16_t error = machine.dos().change_directory(machine.shell(), path)) {
-        return fail(path + ": " + dos_error_text(error));
-    }
-    return {};
+    auto& machine = console.machine();
+    return outcome(
+        pcsys::cd_command(machine, machine.shell(), args.empty() ? "" : args[0], sink_of(console)));
 }
 
 // fault C: [OP N [error CODE] | full BYTES | off]

@@ -2,17 +2,26 @@
 
 #include <future>
 
+#include "pc/main_job.h"
 #include "pc/windows_programs.h"
+#include "platform/shell/shell.h"
 #include "platform/win16/message_box.h"
 
 namespace pc {
 
-WindowsSide::WindowsSide(pcsys::Machine& machine, bool show, std::string& note)
+WindowsSide::WindowsSide(pcsys::Machine& machine, bool show, std::string& note, bool shell,
+                         const pcsys::ProgramTable* programs)
     : session_(std::make_unique<session::Session>(machine)),
       automation_(std::make_unique<session::Automation>(*session_)),
       app_(std::make_unique<DiscApp>(*session_)) {
     win16::show_fault_boxes(*session_);
     register_windows_programs(*session_);
+    if (shell) {
+        shell::ShellOptions options;
+        options.dos_programs = programs;
+        options.monitor_folder = kMonitorFolder;
+        shell::start_shell(*session_, std::move(options));
+    }
     if (show) {
         // The display is made on the loop's thread; whether it became a
         // window is known once it exists.

@@ -11,14 +11,17 @@
 #include "platform/session/automation.h"
 #include "platform/session/session.h"
 #include "platform/system/machine.h"
+#include "platform/system/programs.h"
 
 namespace pc {
 
 class WindowsSide {
   public:
     // Starts the session; with `show` the desktop is shown in a window when
-    // the machine has a screen (else headless, and `note` says why).
-    WindowsSide(pcsys::Machine& machine, bool show, std::string& note);
+    // the machine has a screen (else headless, and `note` says why). With
+    // `shell` the desktop has its taskbar, whose MS-DOS Prompt runs `programs`.
+    WindowsSide(pcsys::Machine& machine, bool show, std::string& note, bool shell = false,
+                const pcsys::ProgramTable* programs = nullptr);
     ~WindowsSide();
     WindowsSide(const WindowsSide&) = delete;
     WindowsSide& operator=(const WindowsSide&) = delete;

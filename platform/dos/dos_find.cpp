@@ -51,7 +51,7 @@ uint16_t fixed_entries(const Drive& drive, const DosPath& path, const Search& se
             }
         }
     }
-    for (const HostEntry& entry : host.list(dir)) {
+    for (const HostEntry& entry : host.list(dir, search.pattern)) {
         if (search.wants(entry.dos_name, entry.attributes)) {
             out.push_back(
                 found(entry.dos_name, entry.attributes, entry.size, entry.date, entry.time));

@@ -7,8 +7,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <ctime>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <unordered_map>
 
@@ -41,14 +43,129 @@ HostEntry entry_from_stat(const struct stat& info) {
     return entry;
 }
 
-// Which of two host names for one DOS name is the DOS file.
-bool preferred(const std::string& candidate, const HostEntry& current) {
-    const bool candidate_exact = candidate == current.dos_name;
-    const bool current_exact = current.host_name == current.dos_name;
+// Which of two host names for one DOS name is the DOS file: the one in
+// upper case, else the first in byte order.
+bool preferred(const std::string& candidate, const std::string& current,
+               const std::string& dos_name) {
+    const bool candidate_exact = candidate == dos_name;
+    const bool current_exact = current == dos_name;
     if (candidate_exact != current_exact) {
         return candidate_exact;
     }
-    return candidate < current.host_name;
+    return candidate < current;
+}
+
+// The DOS names of a directory, in DOS name order, each with the host
+// names that stand for it, the preferred first.
+struct NameGroup {
+    std::string dos_name;
+    std::vector<std::string> host_names;
+};
+using Names = std::vector<NameGroup>;
+
+std::shared_ptr<const Names> read_names(int dir_fd) {
+    // A fresh descriptor: the stream must start at the beginning and owns
+    // what it is given.
+    const int fd = ::openat(dir_fd, ".", kDirectoryFlags);
+    if (fd < 0) {
+        return nullptr;
+    }
+    DirStream stream(::fdopendir(fd));
+    if (!stream) {
+        ::close(fd);
+        return nullptr;
+    }
+    std::map<std::string, std::vector<std::string>> groups;
+    while (const dirent* item = ::readdir(stream.get())) {
+        std::string host_name = item->d_name;
+        auto dos_name = to_83(host_name);
+        if (!dos_name || is_device_name(*dos_name)) {
+            continue;
+        }
+        groups[*dos_name].push_back(std::move(host_name));
+    }
+    auto names = std::make_shared<Names>();
+    names->reserve(groups.size());
+    for (auto& [dos_name, host_names] : groups) {
+        std::sort(host_names.begin(), host_names.end(),
+                  [&name = dos_name](const std::string& a, const std::string& b) {
+                      return preferred(a, b, name);
+                  });
+        names->push_back(NameGroup{dos_name, std::move(host_names)});
+    }
+    return names;
+}
+
+bool same_time(const timespec& a, const timespec& b) {
+    return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+}
+
+// The names of directories read before, kept while the directory's
+// change and modification times stay as they were: any entry made,
+// removed or renamed moves both. What the entries are (type, size, times,
+// where a link leads) is looked up afresh on every call; only the reading
+// of the directory is saved. A directory changed within the last moments
+// is not kept, as a change in the same tick of the file system's clock
+// would leave its times alone.
+class NameCache {
+public:
+    std::shared_ptr<const Names> names(int dir_fd) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        struct stat info {};
+        if (::fstat(dir_fd, &info) != 0) {
+            return read_names(dir_fd);
+        }
+        const Key key{info.st_dev, info.st_ino};
+        {
+            const std::lock_guard lock(mutex_);
+            const auto kept = kept_.find(key);
+            if (kept != kept_.end() && same_time(kept->second.mtime, info.st_mtim) &&
+                same_time(kept->second.ctime, info.st_ctim)) {
+                return kept->second.names;
+            }
+        }
+        auto names = read_names(dir_fd);
+        const auto settled = now.tv_sec - kSettleSeconds;
+        if (names && info.st_ctim.tv_sec < settled && info.st_mtim.tv_sec < settled) {
+            const std::lock_guard lock(mutex_);
+            if (kept_.size() >= kMaxDirectories) {
+                kept_.clear();
+            }
+            kept_[key] = Kept{info.st_mtim, info.st_ctim, names};
+        }
+        return names;
+    }
+
+private:
+    // Coarser than any file system's clock that a drive's folder may be on.
+    static constexpr time_t kSettleSeconds = 2;
+    static constexpr size_t kMaxDirectories = 256;
+
+    struct Key {
+        dev_t device;
+        ino_t inode;
+        bool operator==(const Key&) const = default;
+    };
+    struct KeyHash {
+        size_t operator()(const Key& key) const {
+            return std::hash<uint64_t>{}(uint64_t{key.inode} * 0x9E3779B97F4A7C15ULL ^
+                                         uint64_t{key.device});
+        }
+    };
+    struct Kept {
+        timespec mtime;
+        timespec ctime;
+        std::shared_ptr<const Names> names;
+    };
+
+    std::mutex mutex_;
+    std::unordered_map<Key, Kept, KeyHash> kept_;
+};
+
+NameCache& name_cache() {
+    static NameCache cache;
+    return cache;
 }
 
 }  // namespace
@@ -125,64 +242,61 @@ uint16_t FixedDrive::open_directory(std::span<const std::string> components, Hos
     return 0;
 }
 
-std::vector<HostEntry> FixedDrive::collect(const HostDir& dir,
-                                           std::optional<std::string_view> only) const {
-    std::map<std::string, HostEntry> found;
-    // A fresh descriptor: the stream must start at the beginning and owns
-    // what it is given.
-    const int fd = ::openat(dir.fd.get(), ".", kDirectoryFlags);
-    if (fd < 0) {
+std::vector<HostEntry> FixedDrive::collect(const HostDir& dir, const Wanted& wanted) const {
+    const auto names = name_cache().names(dir.fd.get());
+    if (!names) {
         return {};
     }
-    DirStream stream(::fdopendir(fd));
-    if (!stream) {
-        ::close(fd);
-        return {};
-    }
-    while (const dirent* item = ::readdir(stream.get())) {
-        const std::string host_name = item->d_name;
-        auto dos_name = to_83(host_name);
-        if (!dos_name || is_device_name(*dos_name) || (only && *dos_name != *only)) {
-            continue;
-        }
-        const auto existing = found.find(*dos_name);
-        if (existing != found.end() && !preferred(host_name, existing->second)) {
-            continue;
-        }
-        struct stat info {};
-        if (::fstatat(dir.fd.get(), host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-            continue;
-        }
-        const bool link = S_ISLNK(info.st_mode);
-        if (link) {
-            const UniqueFd target = beneath().open(joined(dir, host_name), O_PATH);
-            if (!target.valid() || ::fstat(target.get(), &info) != 0) {
-                continue;
-            }
-        }
-        if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
-            continue;
-        }
-        HostEntry entry = entry_from_stat(info);
-        entry.dos_name = *dos_name;
-        entry.host_name = host_name;
-        entry.link = link;
-        found[entry.dos_name] = std::move(entry);
+    auto first = names->begin();
+    auto last = names->end();
+    if (wanted.only) {
+        first = std::lower_bound(
+            first, last, *wanted.only,
+            [](const NameGroup& group, std::string_view name) { return group.dos_name < name; });
+        last = first != last && first->dos_name == *wanted.only ? first + 1 : first;
     }
     std::vector<HostEntry> out;
-    out.reserve(found.size());
-    for (auto& [name, entry] : found) {
-        out.push_back(std::move(entry));
+    for (auto group = first; group != last; ++group) {
+        if (wanted.pattern && !wildcard_match(*wanted.pattern, group->dos_name)) {
+            continue;
+        }
+        // The preferred host name that is a file or a directory.
+        for (const std::string& host_name : group->host_names) {
+            struct stat info {};
+            if (::fstatat(dir.fd.get(), host_name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+                continue;
+            }
+            const bool link = S_ISLNK(info.st_mode);
+            if (link) {
+                const UniqueFd target = beneath().open(joined(dir, host_name), O_PATH);
+                if (!target.valid() || ::fstat(target.get(), &info) != 0) {
+                    continue;
+                }
+            }
+            if (!S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode)) {
+                continue;
+            }
+            HostEntry entry = entry_from_stat(info);
+            entry.dos_name = group->dos_name;
+            entry.host_name = host_name;
+            entry.link = link;
+            out.push_back(std::move(entry));
+            break;
+        }
     }
     return out;
 }
 
 std::vector<HostEntry> FixedDrive::list(const HostDir& dir) const {
-    return collect(dir, std::nullopt);
+    return collect(dir, Wanted{});
+}
+
+std::vector<HostEntry> FixedDrive::list(const HostDir& dir, std::string_view pattern) const {
+    return collect(dir, Wanted{std::nullopt, pattern});
 }
 
 std::optional<HostEntry> FixedDrive::lookup(const HostDir& dir, std::string_view dos_name) const {
-    auto entries = collect(dir, dos_name);
+    auto entries = collect(dir, Wanted{dos_name, std::nullopt});
     if (entries.empty()) {
         return std::nullopt;
     }

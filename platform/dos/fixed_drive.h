@@ -58,6 +58,8 @@ public:
 
     // The visible entries of `dir`, one per DOS name, in DOS name order.
     [[nodiscard]] std::vector<HostEntry> list(const HostDir& dir) const;
+    // Those whose DOS names match an 8.3 wildcard pattern.
+    [[nodiscard]] std::vector<HostEntry> list(const HostDir& dir, std::string_view pattern) const;
     [[nodiscard]] std::optional<HostEntry> lookup(const HostDir& dir,
                                                   std::string_view dos_name) const;
     // The directory itself, for its "." and ".." entries.
@@ -79,8 +81,11 @@ public:
     [[nodiscard]] bool host_space(uint64_t& total, uint64_t& available) const;
 
 private:
-    [[nodiscard]] std::vector<HostEntry> collect(const HostDir& dir,
-                                                 std::optional<std::string_view> only) const;
+    struct Wanted {
+        std::optional<std::string_view> only;     // one DOS name
+        std::optional<std::string_view> pattern;  // an 8.3 wildcard pattern
+    };
+    [[nodiscard]] std::vector<HostEntry> collect(const HostDir& dir, const Wanted& wanted) const;
     [[nodiscard]] Beneath beneath() const;
     [[nodiscard]] static std::string joined(const HostDir& dir, const std::string& host_name);
 

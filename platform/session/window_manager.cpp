@@ -18,6 +18,15 @@ Window* WindowManager::get(HWND window) {
 
 void WindowManager::screen_changed() {
     session_.mark_screen_dirty();
+    if (shell_window_ != 0 && !shell_told_) {
+        shell_told_ = session_.post(shell_window_, shell_message_, 0, 0);
+    }
+}
+
+void WindowManager::set_shell_window(HWND window, UINT message) {
+    shell_window_ = window;
+    shell_message_ = message;
+    shell_told_ = false;
 }
 
 void WindowManager::tell(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -329,6 +338,9 @@ void WindowManager::forget_window(HWND window) {
     last_focus_.erase(window);
     std::erase_if(last_focus_, [&](const auto& entry) { return entry.second == window; });
     restore_rects_.erase(window);
+    if (window == shell_window_) {
+        set_shell_window(0, 0);
+    }
     screen_changed();
 }
 

@@ -20,6 +20,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/painter.h"
+#include "platform/session/frame.h"
 #include "platform/session/task.h"
 #include "platform/win16/types.h"
 
@@ -77,8 +78,12 @@ class WindowManager {
     WindowManager(const WindowManager&) = delete;
     WindowManager& operator=(const WindowManager&) = delete;
 
-    // Something on the screen changed: the desktop is composed again.
+    // Something on the screen changed: the desktop is composed again, and
+    // the shell's window (when there is one) hears of it with `message`,
+    // one message at a time: it calls shell_heard() once it has looked.
     void screen_changed();
+    void set_shell_window(HWND window, UINT message);
+    void shell_heard() { shell_told_ = false; }
 
     // --- Activation and focus -------------------------------------------
 
@@ -127,8 +132,14 @@ class WindowManager {
     // The whole client area of the window and its children needs painting.
     void invalidate(HWND window);
     // Where a window's icon goes while it is minimised: the first free slot
-    // along the bottom of the desktop.
+    // along the bottom of the work area; off the screen while a taskbar
+    // shows minimised windows as its buttons.
     [[nodiscard]] RECT icon_slot(HWND window);
+    // The part of the screen that maximised windows fill and new windows go
+    // to: the whole screen, less what a taskbar keeps for itself.
+    [[nodiscard]] RECT work_area() const { return work_area_; }
+    void set_work_area(const RECT& area) { work_area_ = area; }
+    void set_icons_off_screen(bool off) { icons_off_screen_ = off; }
     // The rectangle to go back to from minimised or maximised.
     void save_restore_rect(HWND window, const RECT& rect);
     [[nodiscard]] std::optional<RECT> take_restore_rect(HWND window);
@@ -170,6 +181,11 @@ class WindowManager {
     std::list<SentMessage> told_;  // sent without waiting, until handled
     InputState input_;
     int beeps_ = 0;
+    RECT work_area_{0, 0, frame::kScreenWidth, frame::kScreenHeight};
+    HWND shell_window_ = 0;
+    UINT shell_message_ = 0;
+    bool shell_told_ = false;
+    bool icons_off_screen_ = false;
 };
 
 // The fonts of the session's own drawing: the bold caption font and the

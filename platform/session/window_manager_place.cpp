@@ -41,11 +41,15 @@ constexpr int16_t kIconSlotSize = 64;
 constexpr int16_t kIconSlotStep = 76;
 constexpr int16_t kIconMargin = 8;
 
-RECT slot_rect(int slot) {
-    const int per_row = (frame::kScreenWidth - kIconMargin) / kIconSlotStep;
-    const auto left = static_cast<int16_t>(kIconMargin + (slot % per_row) * kIconSlotStep);
-    const auto top = static_cast<int16_t>(frame::kScreenHeight - kIconSlotSize - 6 -
-                                          (slot / per_row) * kIconSlotStep);
+// Where minimised windows wait while the taskbar stands for them.
+constexpr int16_t kOffScreen = -32000;
+
+RECT slot_rect(int slot, const RECT& area) {
+    const int per_row = (area.right - area.left - kIconMargin) / kIconSlotStep;
+    const auto left =
+        static_cast<int16_t>(area.left + kIconMargin + (slot % per_row) * kIconSlotStep);
+    const auto top =
+        static_cast<int16_t>(area.bottom - kIconSlotSize - 6 - (slot / per_row) * kIconSlotStep);
     return RECT{left, top, static_cast<int16_t>(left + kIconSlotSize),
                 static_cast<int16_t>(top + kIconSlotSize)};
 }
@@ -102,8 +106,12 @@ void WindowManager::place(HWND window, const RECT& rect, bool repaint) {
 }
 
 RECT WindowManager::icon_slot(HWND window) {
+    if (icons_off_screen_) {
+        return RECT{kOffScreen, kOffScreen, static_cast<int16_t>(kOffScreen + kIconSlotSize),
+                    static_cast<int16_t>(kOffScreen + kIconSlotSize)};
+    }
     for (int slot = 0;; ++slot) {
-        const RECT candidate = slot_rect(slot);
+        const RECT candidate = slot_rect(slot, work_area_);
         bool taken = false;
         for (HWND other : session_.windows().z_order()) {
             const Window* w = get(other);

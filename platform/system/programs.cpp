@@ -40,11 +40,12 @@ std::vector<std::string> ProgramTable::names() const {
 ProgramContext& current_program() { return context; }
 
 RunResult run_dos_program(Machine& machine, DosMain entry, std::string_view name,
-                          const std::vector<std::string>& args, OutputSink out) {
+                          const std::vector<std::string>& args, OutputSink out,
+                          dos::Process* process) {
     RunResult result;
     std::thread runner([&] {
         context.machine = &machine;
-        context.process = &machine.shell();
+        context.process = process != nullptr ? process : &machine.shell();
         context.out = out;
         context.name = std::string(name);
         std::vector<std::string> words;

@@ -37,9 +37,11 @@ struct RunResult {
 
 // Runs `entry` with argv[0] = name and the arguments; its standard output
 // goes to `out`. A fault of the program (a memory access outside the
-// machine) ends it with exit code 255 and the fault text.
+// machine) ends it with exit code 255 and the fault text. It runs in
+// `process` (current drive and directories), the DOS prompt's by default.
 RunResult run_dos_program(Machine& machine, DosMain entry, std::string_view name,
-                          const std::vector<std::string>& args, OutputSink out);
+                          const std::vector<std::string>& args, OutputSink out,
+                          dos::Process* process = nullptr);
 
 // What the platform API knows of the program running on this thread.
 struct ProgramContext {

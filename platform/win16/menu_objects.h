@@ -70,6 +70,34 @@ struct BarSelection {
 void track_mouse(HWND window, gdi::Point press);
 void track_keys(HWND window, char mnemonic);
 
+// How a popup of its own looks: a banner down its left side and an icon
+// before each item (the desktop's Start menu); plain by default.
+struct PopupLook {
+    int banner_width = 0;
+    void (*banner)(gdi::Painter& painter, const gdi::Rect& rect) = nullptr;
+    int item_height = 0;  // 0: the standard height
+    int icon_size = 16;
+    // Draws the icon of the item with this command id (or of a popup).
+    void (*icon)(gdi::Painter& painter, const gdi::Rect& rect, UINT id, bool popup) = nullptr;
+};
+
+// The menu loop for a popup of its own at `at` (screen; its bottom-left
+// corner with `above`), owned by `owner`, whose task it runs in; a chosen
+// item's id is posted to the owner as WM_COMMAND. Returns once the menu
+// has closed; false when it could not open.
+bool track_popup(HWND owner, HMENU menu, gdi::Point at, bool above, const PopupLook& look,
+                 const PopupLook& nested);
+
+// The popups open now in the menu loop of `owner`, outermost first.
+struct OpenPopup {
+    HMENU menu = 0;
+    HWND window = 0;
+    gdi::Rect rect;                // screen
+    std::vector<gdi::Rect> items;  // screen
+    std::optional<size_t> selected;
+};
+[[nodiscard]] std::vector<OpenPopup> open_popups(HWND owner);
+
 // The window's menu handle, or 0.
 [[nodiscard]] HMENU menu_of(HWND window);
 

@@ -37,6 +37,7 @@ constexpr int kAcceleratorGap = 12;
 struct Level {
     HMENU menu = 0;
     HWND window = 0;
+    PopupLook look;
     gdi::Rect rect;                  // screen
     std::vector<gdi::Rect> items;    // screen
     std::optional<size_t> selected;  // an item of this popup
@@ -44,13 +45,14 @@ struct Level {
 
 struct Tracker {
     HWND owner = 0;
-    HMENU bar = 0;
+    HMENU bar = 0;  // 0 for a popup of its own (TrackPopupMenu)
     std::vector<gdi::Rect> bar_items;  // screen
     std::optional<size_t> bar_selected;
     std::vector<Level> levels;
     bool done = false;
     UINT command = 0;
     bool chose = false;
+    PopupLook nested;  // of the popups that items open
 };
 
 // The loops running now, by window; one per task at most.
@@ -134,6 +136,10 @@ void paint_level(const Level& level) {
     const gdi::Rect bounds = w->surface->bounds();
     painter.fill_rect(bounds, sys_color(SysColor::menu));
     gdi::classic::draw_edge(painter, bounds, gdi::classic::Edge::raised);
+    if (level.look.banner_width > 0 && level.look.banner != nullptr) {
+        level.look.banner(painter,
+                          {kEdge, kEdge, kEdge + level.look.banner_width, bounds.bottom - kEdge});
+    }
     const gdi::Point origin = level.rect.top_left();
     for (size_t i = 0; i < menu->items.size() && i < level.items.size(); ++i) {
         const Item& item = menu->items[i];
@@ -162,8 +168,15 @@ void paint_level(const Level& level) {
             draw_check(painter, {rect.left + kMarkColumn / 2, rect.top + rect.height() / 2}, ink);
         }
         const auto [text, accelerator] = split_tab(item.text);
-        const gdi::Rect text_rect{rect.left + kMarkColumn, rect.top, rect.right - kArrowColumn,
-                                  rect.bottom};
+        int text_left = rect.left + kMarkColumn;
+        if (level.look.icon != nullptr) {
+            const int size = level.look.icon_size;
+            const gdi::Rect icon = gdi::Rect::from_size(
+                {rect.left + 2, rect.top + (rect.height() - size) / 2}, {size, size});
+            level.look.icon(painter, icon, item.id, item.popup != 0);
+            text_left = icon.right + 6;
+        }
+        const gdi::Rect text_rect{text_left, rect.top, rect.right - kArrowColumn, rect.bottom};
         draw_item_text(painter, text, text_rect, gdi::dt::kLeft, item.greyed(), highlighted);
         if (!accelerator.empty()) {
             draw_item_text(painter, accelerator, text_rect, gdi::dt::kRight, item.greyed(),
@@ -213,7 +226,8 @@ class Loop {
     Loop(session::Session& s, Tracker& t) : s_(s), t_(t) {}
 
     void open_bar_item(size_t index, bool select_first);
-    void open_popup(HMENU menu, gdi::Point at, int index, bool select_first);
+    void open_popup(HMENU menu, gdi::Point at, int index, bool select_first,
+                    const PopupLook& look = {}, bool above = false);
     void close_from(size_t level);
     void close_all() { close_from(0); }
     void select_bar(size_t index, bool open);
@@ -247,7 +261,8 @@ void Loop::close_from(size_t level) {
     }
 }
 
-void Loop::open_popup(HMENU menu, gdi::Point at, int index, bool select_first) {
+void Loop::open_popup(HMENU menu, gdi::Point at, int index, bool select_first,
+                      const PopupLook& look, bool above) {
     SendMessage(t_.owner, WM_INITMENUPOPUP, menu, MAKELPARAM(static_cast<WORD>(index), 0));
     const Menu* m = find(menu);
     if (m == nullptr || t_.done || !register_popup_class(s_)) {
@@ -256,27 +271,36 @@ void Loop::open_popup(HMENU menu, gdi::Point at, int index, bool select_first) {
     int text = 0;
     int accelerator = 0;
     int height = 2 * kEdge;
+    const int item_height = look.item_height > 0 ? look.item_height : kItemHeight;
     for (const Item& item : m->items) {
         const auto [label_text, accel_text] = split_tab(item.text);
         text = std::max(text, measure(label_text));
         if (!accel_text.empty()) {
             accelerator = std::max(accelerator, measure(accel_text) + kAcceleratorGap);
         }
-        height += item.separator() ? kSeparatorHeight : kItemHeight;
+        height += item.separator() ? kSeparatorHeight : item_height;
     }
-    const int width = 2 * kEdge + kMarkColumn + text + accelerator + kArrowColumn;
+    const int icon_column = look.icon != nullptr ? look.icon_size + 8 - kMarkColumn : 0;
+    const int width = 2 * kEdge + look.banner_width + kMarkColumn + icon_column + text +
+                      accelerator + kArrowColumn;
     gdi::Point place = at;
+    if (above) {
+        place.y -= height;
+    }
     place.x = std::clamp(place.x, 0, std::max(0, session::frame::kScreenWidth - width));
     if (place.y + height > session::frame::kScreenHeight) {
         place.y = std::max(0, session::frame::kScreenHeight - height);
     }
+    place.y = std::max(place.y, 0);
     Level level;
     level.menu = menu;
+    level.look = look;
     level.rect = gdi::Rect::from_size(place, {width, height});
     int y = place.y + kEdge;
     for (const Item& item : m->items) {
-        const int h = item.separator() ? kSeparatorHeight : kItemHeight;
-        level.items.push_back({place.x + kEdge, y, place.x + width - kEdge, y + h});
+        const int h = item.separator() ? kSeparatorHeight : item_height;
+        level.items.push_back(
+            {place.x + kEdge + look.banner_width, y, place.x + width - kEdge, y + h});
         y += h;
     }
     if (select_first) {
@@ -374,7 +398,7 @@ void Loop::hover(size_t l, size_t index, bool open_nested) {
     if (open_nested && item.popup != 0 && !item.greyed()) {
         const gdi::Rect rect = same.items[index];
         open_popup(item.popup, {same.rect.right - kEdge, rect.top - kEdge}, static_cast<int>(index),
-                   false);
+                   false, t_.nested);
     }
 }
 
@@ -485,7 +509,7 @@ bool Loop::mnemonic_key(char letter) {
         paint_level(level);
         if (item.popup != 0) {
             open_popup(item.popup, {level.rect.right - kEdge, level.items[i].top - kEdge},
-                       static_cast<int>(i), true);
+                       static_cast<int>(i), true, t_.nested);
         } else {
             choose(item);
         }
@@ -501,6 +525,7 @@ void Loop::key(WPARAM key) {
             if (!t_.levels.empty()) {
                 close_from(t_.levels.size() - 1);
                 redraw_bar();
+                t_.done = t_.bar == 0 && t_.levels.empty();
             } else {
                 t_.done = true;
             }
@@ -524,7 +549,7 @@ void Loop::key(WPARAM key) {
                     const size_t i = *level.selected;
                     open_popup(menu->items[i].popup,
                                {level.rect.right - kEdge, level.items[i].top - kEdge},
-                               static_cast<int>(i), true);
+                               static_cast<int>(i), true, t_.nested);
                     return;
                 }
             }
@@ -574,6 +599,8 @@ void Loop::key(WPARAM key) {
     }
 }
 
+void run_loop(session::Session& s, Tracker& tracker, Loop& loop, HWND top);
+
 void run(HWND window, const std::optional<gdi::Point>& press, char mnemonic_letter) {
     session::Session* s = session::Session::current();
     const HWND top = s == nullptr ? HWND{0} : s->window_manager().top_level_of(window);
@@ -617,6 +644,10 @@ void run(HWND window, const std::optional<gdi::Point>& press, char mnemonic_lett
             tracker.done = true;
         }
     }
+    run_loop(*s, tracker, loop, top);
+}
+
+void run_loop(session::Session& s, Tracker& tracker, Loop& loop, HWND top) {
     const HWND previous_capture = GetCapture();
     SetCapture(top);
     MSG msg;
@@ -645,6 +676,7 @@ void run(HWND window, const std::optional<gdi::Point>& press, char mnemonic_lett
     if (previous_capture != 0 && IsWindow(previous_capture)) {
         SetCapture(previous_capture);
     }
+    (void)s;
     if (IsWindow(top)) {
         loop.redraw_bar();
         if (tracker.chose) {
@@ -664,6 +696,44 @@ std::optional<BarSelection> bar_selection(HWND window) {
         return std::nullopt;
     }
     return BarSelection{*it->second->bar_selected, !it->second->levels.empty()};
+}
+
+bool track_popup(HWND owner, HMENU menu, gdi::Point at, bool above, const PopupLook& look,
+                 const PopupLook& nested) {
+    session::Session* s = session::Session::current();
+    const HWND top = s == nullptr ? HWND{0} : s->window_manager().top_level_of(owner);
+    if (top == 0 || find(menu) == nullptr || trackers().count(top) != 0) {
+        return false;
+    }
+    Tracker tracker;
+    tracker.owner = top;
+    tracker.nested = nested;
+    trackers()[top] = &tracker;
+    Loop loop(*s, tracker);
+    SendMessage(top, WM_INITMENU, menu, 0);
+    if (find(menu) == nullptr || !IsWindow(top)) {
+        trackers().erase(top);
+        return false;
+    }
+    loop.open_popup(menu, at, 0, false, look, above);
+    if (tracker.levels.empty()) {
+        trackers().erase(top);
+        return false;
+    }
+    run_loop(*s, tracker, loop, top);
+    return true;
+}
+
+std::vector<OpenPopup> open_popups(HWND owner) {
+    std::vector<OpenPopup> open;
+    const auto it = trackers().find(owner);
+    if (it == trackers().end()) {
+        return open;
+    }
+    for (const Level& level : it->second->levels) {
+        open.push_back({level.menu, level.window, level.rect, level.items, level.selected});
+    }
+    return open;
 }
 
 void track_mouse(HWND window, gdi::Point press) {

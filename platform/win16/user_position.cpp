@@ -91,11 +91,14 @@ void maximize(Window& w) {
     if ((w.style & WS_MINIMIZE) == 0) {
         manager().save_restore_rect(w.handle, w.rect);
     }
+    // A maximised window fills the work area, its frame just off it.
     MINMAXINFO info{};
     const int16_t border = session::frame::border_width(w.style);
-    info.ptMaxSize = {static_cast<int16_t>(session::frame::kScreenWidth + 2 * border),
-                      static_cast<int16_t>(session::frame::kScreenHeight + 2 * border)};
-    info.ptMaxPosition = {static_cast<int16_t>(-border), static_cast<int16_t>(-border)};
+    const RECT area = manager().work_area();
+    info.ptMaxSize = {static_cast<int16_t>(area.right - area.left + 2 * border),
+                      static_cast<int16_t>(area.bottom - area.top + 2 * border)};
+    info.ptMaxPosition = {static_cast<int16_t>(area.left - border),
+                          static_cast<int16_t>(area.top - border)};
     const HWND handle = w.handle;
     SendMessage(handle, WM_GETMINMAXINFO, 0, PtrToLParam(&info));
     if (!IsWindow(handle)) {

@@ -141,13 +141,20 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD style, int16_
     if (cls == nullptr || ((style & WS_CHILD) != 0 && parent_window == nullptr)) {
         return 0;
     }
-    if (x == CW_USEDEFAULT) {
-        x = static_cast<int16_t>(20 + 22 * (cascade_step++ % 8));
-        y = x;
+    const bool default_place = x == CW_USEDEFAULT;
+    const RECT area = s->window_manager().work_area();
+    if (default_place) {
+        x = static_cast<int16_t>(area.left + 20 + 22 * (cascade_step % 8));
+        y = static_cast<int16_t>(area.top + 20 + 22 * (cascade_step % 8));
+        ++cascade_step;
     }
     if (width == CW_USEDEFAULT) {
-        width = session::frame::kScreenWidth * 3 / 5;
-        height = session::frame::kScreenHeight * 3 / 5;
+        width = static_cast<int16_t>((area.right - area.left) * 3 / 5);
+        height = static_cast<int16_t>((area.bottom - area.top) * 3 / 5);
+    }
+    if (default_place && (style & WS_CHILD) == 0 && y + height > area.bottom) {
+        // The default place keeps the window clear of the taskbar.
+        y = static_cast<int16_t>(std::max<int>(area.top, area.bottom - height));
     }
     RECT rect{x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
     if ((style & WS_CHILD) != 0) {

@@ -92,6 +92,26 @@ TEST_F(DefaultMachine, HelpAndTheFullReport) {
     EXPECT_NE(full.find("Secondary Cache Statistics:"), std::string::npos) << full;
 }
 
+// Ovimon's refusal without the driver is a message box the console reads
+// and answers as any dialog.
+TEST_F(DefaultMachine, WithoutTheDriverOvimonsMessageBoxIsADialogOfTheConsole) {
+    testing_support::write_file(machine_->folder() / "drives/c/CONFIG.SYS", "FILES=40\r\n");
+    run("reboot");
+    run("win");
+    run("run ovimon");
+    ASSERT_EQ(run("wait-window MessageBox 5000"), "");
+    EXPECT_EQ(run("dialog"),
+              "\"Error\" (#32770)\n"
+              "  -1  STATIC \"Ovira is not running!\"\n"
+              "  1  BUTTON \"OK\"\n");
+    EXPECT_EQ(run("text -1"), "STATIC -1 \"Ovira is not running!\"\n");
+    EXPECT_EQ(run("press OK"), "");
+    EXPECT_EQ(run("wait-gone MessageBox 2000"), "");
+    const std::string left = run("windows");
+    EXPECT_EQ(left.find("ovimon"), std::string::npos) << "Ovimon ended: " << left;
+    EXPECT_EQ(left.find("#32770"), std::string::npos) << left;
+}
+
 TEST_F(DefaultMachine, WithoutTheDriverLineTheToolFindsNoDriver) {
     testing_support::write_file(machine_->folder() / "drives/c/CONFIG.SYS", "FILES=40\r\n");
     run("reboot");

@@ -66,6 +66,8 @@ protected:
         machine_ = testing_support::open_machine(dir_.path() / "m");
         ASSERT_NE(machine_, nullptr);
         console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        // The window lists and pictures here are of the note alone.
+        console_->set_start_shell(false);
         ovira::resources::register_resources("note", console_test::note_resources());
         console_->set_windows_setup(
             [](session::Session& session) { session.register_program("note", note_main); });

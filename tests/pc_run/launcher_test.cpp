@@ -107,7 +107,9 @@ TEST(LauncherRunDefault, RunsHeadlessShowsTheHitRateAndKeepsAPictureOfTheDesktop
     std::string error;
     const auto shot = gdi::read_png(screen, error);
     ASSERT_TRUE(shot) << error;
-    EXPECT_EQ(shot->color_at(400, 590), gdi::Color(0, 128, 128));
+    // The teal desktop, and the taskbar's grey along the bottom.
+    EXPECT_EQ(shot->color_at(400, 540), gdi::Color(0, 128, 128));
+    EXPECT_EQ(shot->color_at(400, 590), gdi::Color(192, 192, 192));
     child.signal(SIGTERM);
     EXPECT_EQ(child.wait_exit(kLimitMs), 0) << child.output();
     EXPECT_NE(child.output().find("The machine is shut down.\n"), std::string::npos)

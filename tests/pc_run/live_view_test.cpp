@@ -57,6 +57,8 @@ class LiveViewTest : public AppMachine {
   protected:
     void SetUp() override {
         AppMachine::SetUp();
+        // The pictures and window lists here are of the panel alone.
+        console_->set_start_shell(false);
         console_->set_windows_setup(
             [](session::Session& session) { session.register_program("panel", panel_main); });
         live_ = std::make_unique<pc::LiveView>(
