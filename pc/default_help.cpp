@@ -44,4 +44,16 @@ Your CD-ROM drive read the certification data correctly. Ovira can accelerate it
 )";
 }
 
+std::string_view desktop_help_text() {
+    return R"(; Help for the desktop, shown by the Start menu's Help.
+#TITLE Windows Help
+#TOPIC 1 Using the Desktop
+The taskbar at the bottom of the screen has a button for every window that is open. Click a button to bring its window to the front; click the button of the window in front to minimise it, and click it again to bring the window back.
+
+Click the Start button to start a program. Ovira's programs are under Programs, in Ovira: Ovira Statistics shows what the CD-ROM cache does, Ovira Setup sets up the cache and Ovira Help explains them. MS-DOS Prompt opens a window with the DOS prompt, where dir, cd and type look at your drives and ovimon prints the cache's figures; type exit to close it.
+
+Run starts a program by its name. Shut Down ends Windows: shut down the computer to return to DOS, or restart it to start again from CONFIG.SYS.
+)";
+}
+
 }  // namespace pc

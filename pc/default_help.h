@@ -8,5 +8,8 @@
 namespace pc {
 
 [[nodiscard]] std::string_view ovira_help_text();
+// WINDOWS.HLP beside it: the desktop's own help, which the Start menu's
+// Help shows.
+[[nodiscard]] std::string_view desktop_help_text();
 
 }  // namespace pc

@@ -149,6 +149,7 @@ bool make_default_machine(const std::filesystem::path& folder, std::string& erro
         write_text(c / "AUTOEXEC.BAT",
                    crlf("@ECHO OFF\nPROMPT $P$G\nPATH C:\\WINDOWS;C:\\OVIRA95\n"), error) &&
         write_text(c / "WINDOWS/OVIRA95.HLP", crlf(ovira_help_text()), error) &&
+        write_text(c / "WINDOWS/WINDOWS.HLP", crlf(desktop_help_text()), error) &&
         make_demo_tree(scratch / "demo", error) &&
         make_iso_image(scratch / "demo", discs / "demo.iso", "PLANETS", error) &&
         make_product_tree(scratch / "product", error) &&

@@ -192,12 +192,18 @@ class Connection : public std::enable_shared_from_this<Connection> {
     void answer() {
         const std::string target(request_.target());
         const std::string path = target.substr(0, target.find('?'));
-        if (websocket::is_upgrade(request_) && path == "/ws") {
-            std::make_shared<Viewer>(stream_.release_socket(), server_)->accept(std::move(request_));
-            return;
-        }
         Reply reply;
-        if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
+        if (websocket::is_upgrade(request_) && path == "/ws") {
+            if (own_page()) {
+                std::make_shared<Viewer>(stream_.release_socket(), server_)
+                    ->accept(std::move(request_));
+                return;
+            }
+            // Any page a browser shows could open a WebSocket to the
+            // loopback address; only our own page may drive the desktop.
+            reply = {403, "text/plain; charset=utf-8",
+                     "the desktop is shown only to its own page\n"};
+        } else if (request_.method() != http::verb::get && request_.method() != http::verb::head) {
             reply = {405, "text/plain; charset=utf-8", "only GET is served here\n"};
         } else if (path == "/" || path == "/index.html") {
             reply = {200, "text/html; charset=utf-8", std::string(page_html())};
@@ -224,6 +230,14 @@ class Connection : public std::enable_shared_from_this<Connection> {
                               }
                               self->read();
                           });
+    }
+
+    // A browser names the page that opens a WebSocket (Origin); programs
+    // that are not browsers name none.
+    [[nodiscard]] bool own_page() const {
+        const auto origin = request_[http::field::origin];
+        const std::string host(request_[http::field::host]);
+        return origin.empty() || origin == "http://" + host || origin == "https://" + host;
     }
 
     beast::tcp_stream stream_;

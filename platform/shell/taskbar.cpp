@@ -40,13 +40,13 @@ int minutes_now() {
     ShellOptions& o = options();
     const uint32_t ms = current_session().machine().clock().now_ms();
     const int minutes = o.minutes_at_boot.value_or(0) + static_cast<int>(ms / kMinuteMs);
-    return minutes % (24 * 60);
+    return (minutes % (24 * 60) + 24 * 60) % (24 * 60);
 }
 
 std::string clock_text() {
-    const int minutes = minutes_now();
-    char text[8];
-    std::snprintf(text, sizeof text, "%02d:%02d", minutes / 60, minutes % 60);
+    const auto minutes = static_cast<unsigned>(minutes_now());
+    char text[16];
+    std::snprintf(text, sizeof text, "%02u:%02u", minutes / 60 % 24, minutes % 60);
     return text;
 }
 

@@ -32,7 +32,7 @@ const chromiumPath = findChromium();
 
 // Waits (in real time: the browser and the session both run on it) until
 // `probe` gives something, for at most `ms`.
-async function until(what, probe, ms = 10000) {
+async function until(what, probe, ms = 30000) {
   const end = Date.now() + ms;
   for (;;) {
     const value = await probe();

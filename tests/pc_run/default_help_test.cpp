@@ -25,4 +25,14 @@ TEST(DefaultHelp, EveryContextTheToolsOpenHasATopic) {
     }
 }
 
+TEST(DefaultHelp, TheDesktopsHelpReadsAsAHelpFile) {
+    std::string error;
+    const auto help = win16::parse_help_text(pc::desktop_help_text(), error);
+    ASSERT_TRUE(help) << error;
+    EXPECT_EQ(help->title, "Windows Help");
+    const win16::HelpTopic* topic = help->find(1);
+    ASSERT_NE(topic, nullptr);
+    EXPECT_NE(topic->body.find("MS-DOS Prompt"), std::string::npos);
+}
+
 }  // namespace

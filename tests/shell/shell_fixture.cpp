@@ -20,6 +20,8 @@ void ShellFixture::SetUp() {
         << error;
     testing_support::write_file(c_drive() / "WINDOWS/OVIRA95.HLP",
                                 std::string(pc::ovira_help_text()));
+    testing_support::write_file(c_drive() / "WINDOWS/WINDOWS.HLP",
+                                std::string(pc::desktop_help_text()));
     machine_ = testing_support::open_machine(folder());
     ASSERT_NE(machine_, nullptr);
     programs_ = pc::dos_programs();

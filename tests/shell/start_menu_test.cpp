@@ -124,15 +124,25 @@ TEST_F(StartMenu, RunWithAnUnknownNameSaysItCannotFindIt) {
     EXPECT_NE(message_box_text().find("'C:\\NOWHERE\\OVIMON.EXE'"), std::string::npos);
 }
 
-TEST_F(StartMenu, OviraHelpShowsTheHelpFilesContents) {
+TEST_F(StartMenu, OviraHelpAndHelpShowTheirHelpFilesContents) {
+    const auto shown = [this](const std::string& title) {
+        for (const auto& w : automation().list_windows()) {
+            if (w.title.find(title) != std::string::npos) {
+                return true;
+            }
+        }
+        return false;
+    };
     ok("start Programs/Ovira/Ovira Help");
     session().settle();
-    bool shown = false;
-    for (const auto& w : automation().list_windows()) {
-        shown = shown || w.title.find("Ovira Help") != std::string::npos;
-    }
-    EXPECT_TRUE(shown) << run("windows");
-    // The desktop's own help file is missing here: a box says so.
+    EXPECT_TRUE(shown("Ovira Help")) << run("windows");
+    ok("start Help");
+    session().settle();
+    EXPECT_TRUE(shown("Windows Help")) << run("windows");
+}
+
+TEST_F(StartMenu, HelpWithoutItsFileSaysSo) {
+    std::filesystem::remove(c_drive() / "WINDOWS/WINDOWS.HLP");
     ok("start Help");
     ok("wait-window MessageBox");
     EXPECT_EQ(message_box_text(), "Cannot open the help file C:\\WINDOWS\\WINDOWS.HLP.");

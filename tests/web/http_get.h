@@ -1,5 +1,5 @@
 #pragma once
-// A plain HTTP/1.0 GET on the loopback address, for the web view's tests.
+// A plain HTTP GET on the loopback address, for the web view's tests.
 
 #include <cstdint>
 #include <string>
@@ -12,7 +12,10 @@ struct HttpReply {
     std::string body;
 };
 
+// `headers`: more header lines, each ending in "\r\n".
 [[nodiscard]] HttpReply http_get(uint16_t port, const std::string& target,
-                                 const std::string& method = "GET");
+                                 const std::string& method = "GET",
+                                 const std::string& headers = "",
+                                 const std::string& version = "1.0");
 
 }  // namespace web_test

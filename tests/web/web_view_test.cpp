@@ -245,6 +245,27 @@ TEST_F(WebViewTest, ThePageAndWhatIsNotServed) {
     }
 }
 
+TEST_F(WebViewTest, OnlyItsOwnPageMayOpenTheDesktop) {
+    const std::string upgrade =
+        "Connection: Upgrade\r\nUpgrade: websocket\r\nSec-WebSocket-Version: 13\r\n"
+        "Sec-WebSocket-Key: dGhlIHNhbXBsZSBub25jZQ==\r\n";
+    const std::string own = "http://127.0.0.1:" + std::to_string(port_);
+    const struct {
+        std::string origin;
+        int status;
+    } cases[] = {
+        {"", 101},  // not a browser
+        {"Origin: " + own + "\r\n", 101},
+        {"Origin: http://elsewhere.example\r\n", 403},
+        {"Origin: http://127.0.0.1:1\r\n", 403},
+        {"Origin: null\r\n", 403},
+    };
+    for (const auto& c : cases) {
+        const HttpReply reply = http_get(port_, "/ws", "GET", upgrade + c.origin, "1.1");
+        EXPECT_EQ(reply.status, c.status) << c.origin;
+    }
+}
+
 TEST_F(WebViewTest, WindowsListsTheSessionsWindowsWhileItRuns) {
     run("win");
     run("cd C:\\OVIRA95");
