@@ -105,7 +105,11 @@ BOOL IsAutomaticMode(const char* mode) {
 int32_t LoadCount(int32_t size, int32_t limit) {
     const auto header = static_cast<int32_t>(seeklog::kHeaderSize);
     const auto entry = static_cast<int32_t>(seeklog::kEntrySize);
-    int32_t count = (size - header) / entry;
+    // The subtraction wraps in 32 bits, as the runtime's did: a size near
+    // the bottom of the signed range (a file of 2 GB) stays defined.
+    const auto after_header =
+        static_cast<int32_t>(static_cast<uint32_t>(size) - static_cast<uint32_t>(header));
+    int32_t count = after_header / entry;
     if (static_cast<uint32_t>(count) > static_cast<uint32_t>(limit)) {
         count = limit;
     }

@@ -38,6 +38,7 @@ WindowsSide& Console::start_windows(bool show) {
     if (!windows_) {
         std::string note;
         windows_ = std::make_unique<WindowsSide>(machine_, show, note, start_shell_, &programs_);
+        windows_->session().set_interrupt([this] { return stopping(); });
         if (windows_setup_) {
             windows_setup_(windows_->session());
         }
@@ -168,7 +169,7 @@ void Console::run(std::istream& in, bool interactive) {
             }
             return;
         }
-        if (!execute(line)) {
+        if (!execute(line) || stopping()) {
             return;
         }
     }

@@ -63,6 +63,10 @@ class Console {
     // Ends a session that asked to end (as after every command); for the
     // loop that runs while nobody types.
     void check_windows() { finish_windows_requests(); }
+    // Asked between commands and by commands that wait or read for long:
+    // once it holds, they stop and a script ends (a stop signal).
+    void set_stop_check(std::function<bool()> check) { stop_check_ = std::move(check); }
+    [[nodiscard]] bool stopping() const { return stop_check_ && stop_check_(); }
     // Runs after every command (what make run keeps up to date).
     void set_after_command(std::function<void()> hook) { after_command_ = std::move(hook); }
     // The console's "reboot": a running Windows session ends first, as
@@ -91,6 +95,7 @@ class Console {
     bool start_shell_ = true;
     WindowsSetup windows_setup_;
     std::function<void()> after_command_;
+    std::function<bool()> stop_check_;
     std::function<void(WindowsSide&)> windows_started_;
     StatsSeries stats_;
     std::function<void()> after_reboot_;

@@ -186,6 +186,9 @@ Result read_sectors(Console& console, uint8_t drive, uint32_t first, uint32_t co
         if (error == 0) {
             done += n;
         }
+        if (console.stopping()) {
+            break;
+        }
     }
     machine.dos_memory().free(*segment);
     const auto wall_us = std::chrono::duration_cast<std::chrono::microseconds>(
@@ -203,6 +206,9 @@ Result read_sectors(Console& console, uint8_t drive, uint32_t first, uint32_t co
         return fail("read stopped at sector " + std::to_string(first + done) + ": " +
                     (error == cdrom::kErrorNotReady ? std::string("no disc in the drive")
                                                     : "error " + std::to_string(error)));
+    }
+    if (done < count) {
+        return fail("read stopped at sector " + std::to_string(first + done) + ": stopped");
     }
     return {};
 }
@@ -236,8 +242,10 @@ Result read(Console& console, const Args& args) {
     }
     uint64_t total = 0;
     const uint32_t start_ms = machine.clock().now_ms();
+    // A slow drive reads a large file for long: a stop signal ends it.
     if (auto error = outcome(pcsys::read_dos_file(
-            machine, machine.shell(), path, [](std::span<const uint8_t>) {}, total))) {
+            machine, machine.shell(), path, [](std::span<const uint8_t>) {}, total,
+            [&console] { return console.stopping(); }))) {
         return error;
     }
     console.out() << "read " << path << ": " << total << " bytes (machine time "

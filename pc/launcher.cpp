@@ -98,6 +98,10 @@ bool run_lines(Console& console, std::istream& in, const std::string& source,
             end.quit = true;
             return false;
         }
+        // A stop signal ends the commands where they are.
+        if (console.stopping()) {
+            return false;
+        }
         if (options.stop_on_failure && console.failure_status() != 0) {
             std::cerr << "ovirapc: stopped at " << source << number << ": " << pcsys::trim(line)
                       << "\n";
@@ -162,6 +166,8 @@ int run_machine(const LaunchOptions& options) {
     }
     const auto programs = dos_programs();
     auto console = std::make_unique<Console>(*machine, programs, std::cout);
+    // Waits, scripts and long reads stop within a second of a signal.
+    console->set_stop_check([] { return StopSignals::requested(); });
     const bool script_mode = !options.script.empty() || options.has_commands;
     // After the commands of a script the machine runs on without input.
     InputLoop loop(*console, script_mode ? -1 : STDIN_FILENO, std::cout, signals);
@@ -211,11 +217,13 @@ int run_machine(const LaunchOptions& options) {
     // that say where to look.
     const auto follow = [&] { console->set_after_command([&live] { live.tick(); }); };
     int exit_code = 0;
+    int stopped_by = 0;
     LoopOptions loop_options;
     if (script_mode) {
         follow();
         const ScriptEnd end = run_script(*console, options);
-        if (!options.stay_after_commands || end.quit || end.failed) {
+        stopped_by = StopSignals::first();
+        if (stopped_by == 0 && (!options.stay_after_commands || end.quit || end.failed)) {
             return end.exit_code;
         }
         exit_code = end.exit_code;
@@ -225,20 +233,27 @@ int run_machine(const LaunchOptions& options) {
         loop_options.edit = loop_options.interactive && isatty(STDOUT_FILENO) != 0;
         loop_options.stay = options.stay;
     }
-    say_how_to_watch(*console, live, options, loop_options.interactive);
-    if (!script_mode) {
-        follow();
-    }
-    live.tick();
-    const LoopEnd end = loop.run(loop_options, [&] {
-        console->check_windows();
-        console->sample_stats();
+    if (stopped_by == 0) {
+        say_how_to_watch(*console, live, options, loop_options.interactive);
+        if (!script_mode) {
+            follow();
+        }
         live.tick();
-    });
-    if (end == LoopEnd::signal) {
-        std::cout << "ovirapc: " << StopSignals::name(loop.signal())
+        const LoopEnd end = loop.run(loop_options, [&] {
+            console->check_windows();
+            console->sample_stats();
+            live.tick();
+        });
+        if (end == LoopEnd::signal) {
+            stopped_by = loop.signal();
+        }
+    }
+    if (stopped_by != 0) {
+        std::cout << "ovirapc: " << StopSignals::name(stopped_by)
                   << ": shutting the machine down\n"
                   << std::flush;
+        // As a process the signal ended: the caller sees that it was stopped.
+        exit_code = 128 + stopped_by;
     }
     // The session's tasks end first; then the cache driver finishes writing
     // its acceleration file, before the machine goes.

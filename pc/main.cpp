@@ -39,6 +39,8 @@ constexpr const char* kUsage =
     "       --help             this text and the console's commands\n"
     "In script and -c mode the exit code is that of the last program run, or 0 (with\n"
     "--stop-on-error: that of the failing command).\n"
+    "Stopped by a signal (Ctrl-C, SIGINT, SIGTERM, SIGHUP) the machine shuts down in order\n"
+    "and the exit code is 128 + the signal (130 for Ctrl-C).\n"
     "A fixed drive's section of machine.ini may set faults for tests: fail_open, fail_read,\n"
     "fail_write, fail_rename, fail_delete = N (the N-th such call fails) and full_after =\n"
     "BYTES (the drive fills up); the console's fault command sets them while it runs.\n";

@@ -13,6 +13,7 @@ namespace {
 int signal_write_fd = -1;
 // Lock-free, so safe in a handler.
 std::atomic<int> signals_seen{0};
+std::atomic<int> first_signal{0};
 struct sigaction previous_int {};
 struct sigaction previous_term {};
 struct sigaction previous_hup {};
@@ -21,8 +22,9 @@ void on_stop_signal(int number) {
     if (signals_seen.fetch_add(1) > 0) {
         constexpr char kText[] = "ovirapc: stopped at once, without shutting the machine down\n";
         (void)!write(STDERR_FILENO, kText, sizeof kText - 1);
-        _exit(1);
+        _exit(128 + number);
     }
+    first_signal = number;
     const auto byte = static_cast<unsigned char>(number);
     (void)!write(signal_write_fd, &byte, 1);
 }
@@ -38,6 +40,7 @@ StopSignals::StopSignals() {
     write_fd_ = fds[1];
     signal_write_fd = write_fd_;
     signals_seen = 0;
+    first_signal = 0;
     struct sigaction action {};
     action.sa_handler = on_stop_signal;
     sigemptyset(&action.sa_mask);
@@ -72,6 +75,14 @@ std::optional<int> StopSignals::received() const {
         return byte;
     }
     return std::nullopt;
+}
+
+bool StopSignals::requested() {
+    return first_signal.load() != 0;
+}
+
+int StopSignals::first() {
+    return first_signal.load();
 }
 
 const char* StopSignals::name(int signal) {

@@ -2,8 +2,10 @@
 // SIGINT, SIGTERM and SIGHUP (unless it is ignored, as under nohup) become
 // a byte on a pipe that the input loop polls, so that the machine is shut
 // down on the main thread, in order: the session's tasks end, then the
-// cache driver writes what its acceleration file still lacks. A second
-// signal while that runs ends the process at once.
+// cache driver writes what its acceleration file still lacks. Whatever runs
+// meanwhile asks requested() and stops within a second. A second signal
+// while that runs ends the process at once, with the status a process the
+// signal ended would have (128 + the signal).
 
 #include <optional>
 
@@ -19,8 +21,12 @@ class StopSignals {
 
     // Readable once a signal came.
     [[nodiscard]] int fd() const { return read_fd_; }
-    // The signal that came, if one did.
+    // The signal that came, if one did (once: it empties the pipe).
     [[nodiscard]] std::optional<int> received() const;
+    // Whether a signal came; safe on any thread, at any time.
+    [[nodiscard]] static bool requested();
+    // The first signal that came, or 0.
+    [[nodiscard]] static int first();
 
     // "SIGTERM", "SIGINT", "SIGHUP".
     [[nodiscard]] static const char* name(int signal);

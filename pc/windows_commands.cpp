@@ -62,7 +62,7 @@ Result windows(Console& console, const Args&) {
     return {};
 }
 
-Result wait(Console& console, const Args& args, bool gone) {
+Result wait_for(Console& console, const Args& args, bool gone) {
     if (args.empty() || args.size() > 2) {
         return fail(gone ? "usage: wait-gone CLASS [MS]" : "usage: wait-window CLASS [MS]");
     }
@@ -86,6 +86,16 @@ Result wait(Console& console, const Args& args, bool gone) {
     const std::string class_name = args[0] == "32770" ? "#32770" : args[0];
     return outcome(gone ? side->automation().wait_gone(class_name, *ms)
                         : side->automation().wait_window(class_name, *ms));
+}
+
+// A stop signal ends a wait early; it says so rather than that the window
+// did not come.
+Result wait(Console& console, const Args& args, bool gone) {
+    Result result = wait_for(console, args, gone);
+    if (console.stopping()) {
+        return fail("stopped");
+    }
+    return result;
 }
 
 Result click(Console& console, const Args& args) {

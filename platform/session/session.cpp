@@ -490,6 +490,9 @@ bool Session::run(uint32_t ms, const std::function<bool()>& done) {
         if (done && done()) {
             return true;
         }
+        if (interrupted_ && interrupted_()) {
+            return false;
+        }
         if (!clock.is_virtual()) {
             if (left() <= 0) {
                 return !done;

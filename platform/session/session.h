@@ -100,6 +100,10 @@ public:
     // timer while every task waits) or until `done` holds. Returns whether
     // `done` held. Call without the baton (console, tests).
     bool run(uint32_t ms, const std::function<bool()>& done = {});
+    // Asked at every step of run(): once it holds, run() returns at once
+    // (a stop signal, so that no wait outlives it). Set and asked on the
+    // thread that calls run().
+    void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
     // Runs until every task waits, without moving the clock.
     void settle();
 
@@ -131,6 +135,7 @@ public:
     [[nodiscard]] bool reboot_requested() const { return end_request_ == EndRequest::reboot; }
 
 private:
+    std::function<bool()> interrupted_;
     UINT launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,
                 const dos::Process& process);
     void run_task(Task& task);

@@ -154,7 +154,7 @@ PromptError dir_command(Machine& machine, dos::Process& process, std::string pat
 
 PromptError read_dos_file(Machine& machine, dos::Process& process, const std::string& path,
                           const std::function<void(std::span<const uint8_t>)>& sink,
-                          uint64_t& total) {
+                          uint64_t& total, const std::function<bool()>& stopping) {
     std::lock_guard guard(machine.lock());
     uint16_t handle = 0;
     const uint16_t error = machine.dos().open(process, path, dos::kOpenRead, handle);
@@ -175,6 +175,10 @@ PromptError read_dos_file(Machine& machine, dos::Process& process, const std::st
         }
         total += got;
         sink(std::span<const uint8_t>(buffer.data(), got));
+        if (stopping && stopping()) {
+            machine.dos().close(handle);
+            return path + ": stopped";
+        }
     }
     machine.dos().close(handle);
     return {};

@@ -38,9 +38,10 @@ PromptError type_command(Machine& machine, dos::Process& process, const std::str
 PromptError cd_command(Machine& machine, dos::Process& process, const std::string& path,
                        const OutputSink& out);
 // Reads a whole file through DOS; `sink` gets each chunk, `total` the bytes.
+// Once `stopping` holds (asked after each chunk) the read ends with an error.
 PromptError read_dos_file(Machine& machine, dos::Process& process, const std::string& path,
                           const std::function<void(std::span<const uint8_t>)>& sink,
-                          uint64_t& total);
+                          uint64_t& total, const std::function<bool()>& stopping = {});
 
 // An interpreter of prompt lines, as COMMAND.COM reads them: the commands
 // above, "D:" to change drives, the machine's programs (their exit code

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 
 #include "loader/command_line.h"
@@ -106,6 +107,10 @@ TEST(LoadCount, EntriesOfTheFileUpToTheLimitAndAtLeastOne) {
         {0, 900, 900},
         {0, -1, -11},    // (0 - 34) / 3 = -11, still below 0xFFFFFFFF
         {-1, 900, 900},  // a size that could not be found
+        // A size of 2 GB or more read as signed: the subtraction wraps.
+        {INT32_MIN, -1, 715827871},
+        {INT32_MIN + 1, 900, 900},
+        {INT32_MIN + 33, -1, 715827882},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(LoadCount(c.size, c.limit), c.count) << c.size << " " << c.limit;

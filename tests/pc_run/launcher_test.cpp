@@ -33,7 +33,8 @@ TEST_P(Launcher, ASignalShutsTheMachineDownAndTheAccelerationFileKeepsTheReads) 
     // The end of input does not end it; the command before it ran.
     ASSERT_TRUE(child.wait_for("read D:\\DATA\\MAPS.DAT: 98304 bytes", kLimitMs)) << child.output();
     child.signal(GetParam());
-    EXPECT_EQ(child.wait_exit(kLimitMs), 0) << child.output();
+    // Stopped by the signal, and it says so: 128 + the signal.
+    EXPECT_EQ(child.wait_exit(kLimitMs), 128 + GetParam()) << child.output();
     const std::string name = GetParam() == SIGINT ? "SIGINT" : "SIGTERM";
     EXPECT_NE(child.output().find("ovirapc: " + name +
                                   ": shutting the machine down\n"
@@ -111,7 +112,7 @@ TEST(LauncherRunDefault, RunsHeadlessShowsTheHitRateAndKeepsAPictureOfTheDesktop
     EXPECT_EQ(shot->color_at(400, 540), gdi::Color(0, 128, 128));
     EXPECT_EQ(shot->color_at(400, 590), gdi::Color(192, 192, 192));
     child.signal(SIGTERM);
-    EXPECT_EQ(child.wait_exit(kLimitMs), 0) << child.output();
+    EXPECT_EQ(child.wait_exit(kLimitMs), 128 + SIGTERM) << child.output();
     EXPECT_NE(child.output().find("The machine is shut down.\n"), std::string::npos)
         << child.output();
 }

@@ -54,7 +54,8 @@ TEST_F(ScriptOptions, StayKeepsTheMachineRunningAfterTheCommandsUntilASignal) {
         EXPECT_NE(child.output().find(kRead), std::string::npos) << child.output();
         EXPECT_EQ(child.wait_exit(300), -1) << "still running: " << child.output();
         child.signal(SIGTERM);
-        EXPECT_EQ(child.wait_exit(kLimitMs), 0) << child.output();
+        // Stopped by the signal: 128 + SIGTERM.
+        EXPECT_EQ(child.wait_exit(kLimitMs), 128 + SIGTERM) << child.output();
         EXPECT_NE(child.output().find("ovirapc: SIGTERM: shutting the machine down\n"
                                       "The machine is shut down.\n"),
                   std::string::npos)

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <csignal>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -147,7 +148,23 @@ TEST_F(Terminal, CtrlCEndsCleanlyEvenHalfwayThroughALine) {
     keys("dri");
     ASSERT_TRUE(wait_for("C:\\>dri")) << screen_;
     keys("\x03");
-    EXPECT_EQ(exit_status(), 0) << screen_;
+    EXPECT_EQ(exit_status(), 128 + SIGINT) << screen_;
+    EXPECT_NE(screen_.find("ovirapc: SIGINT: shutting the machine down"), std::string::npos)
+        << screen_;
+    EXPECT_NE(screen_.find("The machine is shut down."), std::string::npos) << screen_;
+    EXPECT_TRUE(terminal_modes_back());
+}
+
+TEST_F(Terminal, CtrlCDuringAWaitEndsItAtOnce) {
+    ASSERT_TRUE(wait_for("C:\\>")) << screen_;
+    keys("win\n");
+    ASSERT_TRUE(wait_for("Windows started")) << screen_;
+    keys("wait-window NOPE 30000\n");
+    ASSERT_TRUE(wait_for("wait-window NOPE 30000\r\n")) << screen_;
+    keys("\x03");
+    // Long before the wait would end.
+    EXPECT_EQ(exit_status(), 128 + SIGINT) << screen_;
+    EXPECT_NE(screen_.find("error: stopped"), std::string::npos) << screen_;
     EXPECT_NE(screen_.find("ovirapc: SIGINT: shutting the machine down"), std::string::npos)
         << screen_;
     EXPECT_NE(screen_.find("The machine is shut down."), std::string::npos) << screen_;
