@@ -388,6 +388,13 @@ void Router::key(const InputEvent& e, bool down) {
     const size_t index = e.key & 0xFF;
     const bool was_down = in_.keys_down[index];
     in_.keys_down[index] = down;
+    // Ctrl+Esc belongs to the shell, whoever has the keys: the Start menu.
+    if (e.key == VK_ESCAPE && control && !alt && wm_.shell_window() != 0) {
+        if (down) {
+            post_command(wm_.shell_window(), SC_TASKLIST);
+        }
+        return;
+    }
     if (target == 0) {
         return;
     }

@@ -84,6 +84,7 @@ class WindowManager {
     void screen_changed();
     void set_shell_window(HWND window, UINT message);
     void shell_heard() { shell_told_ = false; }
+    [[nodiscard]] HWND shell_window() const { return shell_window_; }
 
     // --- Activation and focus -------------------------------------------
 

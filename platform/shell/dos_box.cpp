@@ -7,6 +7,8 @@
 #include <memory>
 
 #include "platform/gdi/classic_look.h"
+#include "platform/gdi/icon.h"
+#include "platform/session/icons.h"
 #include "platform/session/session.h"
 #include "platform/shell/shell_internal.h"
 #include "platform/system/dos_prompt.h"
@@ -41,6 +43,29 @@ const pcsys::ProgramTable& programs() {
     static const pcsys::ProgramTable none;
     const ShellOptions& o = options();
     return o.dos_programs != nullptr ? *o.dos_programs : none;
+}
+
+// The prompt's icon, drawn as the Start menu draws it: black where it is
+// drawn, the background through the rest.
+HICON prompt_icon() {
+    static HICON icon = 0;
+    if (icon == 0) {
+        constexpr gdi::Color kKey{255, 0, 255};
+        gdi::Icon made{gdi::Surface(32, 32, gdi::Depth::colour, kKey),
+                       gdi::Surface(32, 32, gdi::Depth::mono, gdi::kBlack)};
+        gdi::Painter painter(made.colour);
+        draw_menu_icon(painter, {0, 0, 32, 32}, kDosPrompt, false);
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                if (made.colour.color_at(x, y) == kKey) {
+                    made.colour.set_pixel(x, y, gdi::kBlack.pixel());
+                    made.mask.set_pixel(x, y, gdi::kWhite.pixel());
+                }
+            }
+        }
+        icon = session::add_icon(std::make_shared<const gdi::Icon>(std::move(made)));
+    }
+    return icon;
 }
 
 HFONT fixed_font() {
@@ -188,6 +213,7 @@ int command_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
         wc.lpfnWndProc = dos_box_proc;
         wc.hInstance = instance;
         wc.lpszClassName = kDosBoxClass;
+        wc.hIcon = prompt_icon();
         RegisterClass(&wc);
     }
     const gdi::Size size = cell();

@@ -219,6 +219,21 @@ LRESULT tray_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
             }
             return 0;
         }
+        case WM_SYSCOMMAND:
+            if ((wparam & 0xFFF0) == SC_TASKLIST) {
+                // Ctrl+Esc: the taskbar takes the keys and opens the Start menu.
+                SetActiveWindow(window);
+                SetFocus(window);
+                t.start_pressed = true;
+                repaint_tray(window);
+                open_start_menu(window);
+                if (IsWindow(window)) {
+                    tray().start_pressed = false;
+                    repaint_tray(window);
+                }
+                return 0;
+            }
+            return DefWindowProc(window, message, wparam, lparam);
         case WM_COMMAND:
             start_menu_command(window, wparam);
             return 0;

@@ -152,9 +152,14 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD style, int16_
         width = static_cast<int16_t>((area.right - area.left) * 3 / 5);
         height = static_cast<int16_t>((area.bottom - area.top) * 3 / 5);
     }
-    if (default_place && (style & WS_CHILD) == 0 && y + height > area.bottom) {
-        // The default place keeps the window clear of the taskbar.
-        y = static_cast<int16_t>(std::max<int>(area.top, area.bottom - height));
+    if (default_place && (style & WS_CHILD) == 0) {
+        // The default place keeps the window on the work area, clear of the taskbar.
+        if (y + height > area.bottom) {
+            y = static_cast<int16_t>(std::max<int>(area.top, area.bottom - height));
+        }
+        if (x + width > area.right) {
+            x = static_cast<int16_t>(std::max<int>(area.left, area.right - width));
+        }
     }
     RECT rect{x, y, static_cast<int16_t>(x + width), static_cast<int16_t>(y + height)};
     if ((style & WS_CHILD) != 0) {

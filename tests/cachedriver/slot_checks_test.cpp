@@ -175,7 +175,7 @@ uint32_t reference_crc32c(std::span<const uint8_t> bytes) {
 
 TEST(SlotChecks, Crc32cAgreesWithTheBitwiseDefinitionAtEverySize) {
     std::mt19937 random(12);
-    std::vector<uint8_t> bytes(3 * 2048 + 17);
+    std::vector<uint8_t> bytes(3 * 2048 + 32);  // room for the longest size at the last start
     for (uint8_t& b : bytes) {
         b = static_cast<uint8_t>(random());
     }

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/dib.h"
+#include "tests/support/case_names.h"
 
 namespace gdi {
 namespace {
@@ -124,7 +125,10 @@ INSTANTIATE_TEST_SUITE_P(Depths, BmpDepthTest,
                          ::testing::Values(DepthCase{1, false}, DepthCase{1, true},
                                            DepthCase{4, false}, DepthCase{4, true},
                                            DepthCase{8, false}, DepthCase{8, true},
-                                           DepthCase{24, false}, DepthCase{24, true}));
+                                           DepthCase{24, false}, DepthCase{24, true}),
+                         ovira::test::named([](const DepthCase& c) {
+                             return std::to_string(c.bits) + (c.top_down ? "BitsTopDown" : "Bits");
+                         }));
 
 TEST(Dib, MonochromeResourceStaysMonochrome) {
     const auto dib = packed_dib(1, false, {kBlack, kWhite});
@@ -201,7 +205,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "depth"},
         BadCase{"pixel offset past the end",
                 with_byte(bmp_file(packed_dib(24, false, kPalette), 0), 11, 0x40), "offset"},
-        BadCase{"empty file", {}, "not a BMP"}));
+        BadCase{"empty file", {}, "not a BMP"}),
+    ovira::test::named_by(&BadCase::what));
 
 TEST(Bmp, MissingFileIsNamedInTheError) {
     std::string error;

@@ -9,6 +9,7 @@
 #include "platform/gdi/painter.h"
 #include "tests/gdi/font_fixture.h"
 #include "tests/gdi/pixels.h"
+#include "tests/support/case_names.h"
 
 namespace gdi {
 namespace {
@@ -43,7 +44,10 @@ TEST_P(PointSizeTest, NegativeHeightIsTheCharacterHeight) {
 
 INSTANTIATE_TEST_SUITE_P(DialogFonts, PointSizeTest,
                          ::testing::Values(PointSizeCase{8, 11, 12}, PointSizeCase{9, 12, 14},
-                                           PointSizeCase{6, 8, 9}));
+                                           PointSizeCase{6, 8, 9}),
+                         ovira::test::named([](const PointSizeCase& c) {
+                             return std::to_string(c.points) + "Points";
+                         }));
 
 TEST(Font, PositiveHeightIsTheCellHeight) {
     for (const int height : {9, 13, 16, 24}) {

@@ -6,6 +6,7 @@
 
 #include "tests/gdi/font_fixture.h"
 #include "tests/gdi/pixels.h"
+#include "tests/support/case_names.h"
 
 namespace gdi {
 namespace {
@@ -41,7 +42,11 @@ INSTANTIATE_TEST_SUITE_P(
     Directions, ThinLineTest,
     ::testing::Values(ThinLineCase{{1, 2}, {7, 2}, {6, 2}}, ThinLineCase{{7, 2}, {1, 2}, {2, 2}},
                       ThinLineCase{{3, 1}, {3, 8}, {3, 7}}, ThinLineCase{{3, 8}, {3, 1}, {3, 2}},
-                      ThinLineCase{{1, 1}, {6, 6}, {5, 5}}, ThinLineCase{{6, 1}, {1, 6}, {2, 5}}));
+                      ThinLineCase{{1, 1}, {6, 6}, {5, 5}}, ThinLineCase{{6, 1}, {1, 6}, {2, 5}}),
+    ovira::test::named([](const ThinLineCase& c) {
+        return "From" + std::to_string(c.from.x) + "x" + std::to_string(c.from.y) + "To" +
+               std::to_string(c.to.x) + "x" + std::to_string(c.to.y);
+    }));
 
 TEST_F(PainterTest, ThinLineToItsOwnStartDrawsNothing) {
     painter.line({4, 4}, {4, 4}, {kInk, 1});
@@ -178,7 +183,12 @@ INSTANTIATE_TEST_SUITE_P(Edges, ClipTest,
                                            Rect{0, 0, 8, 10},   // right
                                            Rect{0, 4, 12, 10},  // top
                                            Rect{0, 0, 12, 6},   // bottom
-                                           Rect{2, 3, 9, 7}));  // all four
+                                           Rect{2, 3, 9, 7}),   // all four
+                         ovira::test::named([](const Rect& clip) {
+                             return "Clip" + std::to_string(clip.left) + "_" +
+                                    std::to_string(clip.top) + "_" + std::to_string(clip.right) +
+                                    "_" + std::to_string(clip.bottom);
+                         }));
 
 TEST_F(PainterTest, ClipNeverLeavesTheSurface) {
     painter.set_clip({-5, -5, 50, 50});

@@ -7,6 +7,7 @@
 
 #include "tests/gdi/font_fixture.h"
 #include "tests/gdi/pixels.h"
+#include "tests/support/case_names.h"
 
 namespace gdi {
 namespace {
@@ -72,7 +73,8 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"bottom single line", dt::kBottom | dt::kSingleLine, X::left, Y::bottom},
         PlacementCase{"bottom needs single line", dt::kBottom | dt::kWordBreak, X::left, Y::top},
         PlacementCase{"centred both ways", dt::kCenter | dt::kVCenter | dt::kSingleLine, X::centre,
-                      Y::middle}));
+                      Y::middle}),
+    ovira::test::named_by(&PlacementCase::what));
 
 TEST_F(TextLayoutTest, ReturnsTheHeightOrTheBottomOfACentredLine) {
     Surface surface(100, 50);
@@ -132,7 +134,8 @@ INSTANTIATE_TEST_SUITE_P(
                   "Hits and\nmisses here",
                   "Hits and",
                   dt::kWordBreak,
-                  {"Hits and", "misses", "here"}}));
+                  {"Hits and", "misses", "here"}}),
+    ovira::test::named_by(&BreakCase::what));
 
 TEST_F(TextLayoutTest, OverflowingWordIsWiderThanTheRectangle) {
     const Rect rect{0, 0, width("verylong"), 100};
@@ -184,7 +187,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, PrefixTest,
                                            PrefixCase{"A&&B", 0, "A&B", "", 0},
                                            PrefixCase{"&File", dt::kNoPrefix, "&File", "", 0},
                                            PrefixCase{"end&", 0, "end", "", 0},
-                                           PrefixCase{"&&&x", 0, "&x", "&", 'x'}));
+                                           PrefixCase{"&&&x", 0, "&x", "&", 'x'}),
+                         ovira::test::named([](const PrefixCase& c) {
+                             // & is not allowed in a name: "A&&B" is A_amp_amp_B.
+                             std::string name;
+                             for (const char ch : c.text) {
+                                 name += ch == '&' ? std::string("_amp_") : std::string(1, ch);
+                             }
+                             return name + (c.format & dt::kNoPrefix ? "_NoPrefix" : "");
+                         }));
 
 TEST_F(TextLayoutTest, PrefixUnderlineIsDrawnUnderItsLetter) {
     Surface surface(60, 30, Depth::colour, kWhite);

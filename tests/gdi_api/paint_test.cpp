@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "tests/gdi_api/session_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace gdi_api_test {
 namespace {
@@ -202,7 +203,10 @@ TEST_P(SystemColourClassBrushTest, ErasesWithTheSystemColour) {
 INSTANTIATE_TEST_SUITE_P(IndexPlusOne, SystemColourClassBrushTest,
                          ::testing::Values(SystemBrushCase{COLOR_WINDOW, RGB(255, 255, 255)},
                                            SystemBrushCase{COLOR_APPWORKSPACE,
-                                                           RGB(128, 128, 128)}));
+                                                           RGB(128, 128, 128)}),
+                         ovira::test::named([](const SystemBrushCase& c) {
+                             return c.index == COLOR_WINDOW ? "Window" : "AppWorkspace";
+                         }));
 
 TEST_F(PaintTest, WithoutAClassBrushTheProgramMustErase) {
     start_painter();

@@ -4,6 +4,7 @@
 
 #include "platform/win16/menu_objects.h"
 #include "tests/menus/menus_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace menus_test {
 namespace {
@@ -121,7 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyPath{{"ALT", "ENTER"}, {23}},  // the bar's own command
                       KeyPath{{"ALT", "LEFT", "ENTER", "DOWN ENTER"}, {5}},  // to Help
                       KeyPath{{"ALT+F", "ESCAPE ESCAPE"}, {}},
-                      KeyPath{{"ALT+Q"}, {}}));  // no such mnemonic
+                      KeyPath{{"ALT+Q"}, {}}),  // no such mnemonic
+    ovira::test::named([](const KeyPath& path) {
+        std::string keys;
+        for (const char* step : path.steps) {
+            keys += std::string(step) + " ";
+        }
+        return keys;
+    }));
 
 TEST_F(MenuInputTest, EscapeClosesLevelByLevel) {
     ASSERT_TRUE(automation_->key("ALT+E"));

@@ -7,6 +7,7 @@
 #include "dostool/dostool.h"
 #include "platform/session/window_manager.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace monitor_test {
 namespace {
@@ -188,7 +189,11 @@ TEST_P(ResizeTest, TheOldColumnsComeBackOnlyWithANewScale) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Accesses, ResizeTest,
-                         ::testing::Values(AfterResize{20, false}, AfterResize{10, true}));
+                         ::testing::Values(AfterResize{20, false}, AfterResize{10, true}),
+                         ovira::test::named([](const AfterResize& c) {
+                             return std::to_string(c.accesses) +
+                                    (c.redrawn ? "AccessesRedrawn" : "Accesses");
+                         }));
 
 // Restored from maximised after more ticks than the normal chart holds, the
 // chart keeps only the newest intervals it has columns for: a new scale
@@ -335,7 +340,11 @@ INSTANTIATE_TEST_SUITE_P(Counts, BigCountTest,
                                            BigCounts{30'000'000, 10'000'000, "Hits: 75%"},
                                            BigCounts{4'000'000'000u, 100'000'000, "Hits: 97%"},
                                            BigCounts{0, 3'000'000'000u, "Hits: 0%"},
-                                           BigCounts{2'000'000'000u, 0, "Hits: 100%"}));
+                                           BigCounts{2'000'000'000u, 0, "Hits: 100%"}),
+                         ovira::test::named([](const BigCounts& c) {
+                             return std::to_string(c.hits) + "Hits" + std::to_string(c.misses) +
+                                    "Misses";
+                         }));
 
 }  // namespace
 }  // namespace monitor_test

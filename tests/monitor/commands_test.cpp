@@ -5,6 +5,7 @@
 
 #include "platform/win16/menu_automation.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace monitor_test {
 namespace {
@@ -161,7 +162,8 @@ INSTANTIATE_TEST_SUITE_P(States, SetupStateTest,
                                            StateCase{"[Init]\r\nState=LEGACY\r\n", "file QVX"},
                                            StateCase{"[init]\r\nstate=Legacy\r\n", "file QVX"},
                                            StateCase{"[Init]\r\nState=Run\r\n", "file KWZ"},
-                                           StateCase{"[Init]\r\nState=LEGACY2\r\n", "file KWZ"}));
+                                           StateCase{"[Init]\r\nState=LEGACY2\r\n", "file KWZ"}),
+                         ovira::test::named_by(&StateCase::profile));
 
 TEST_F(CommandsTest, BenchmarkStartsTheSetupProgram) {
     boot_with("", true);
@@ -208,7 +210,8 @@ INSTANTIATE_TEST_SUITE_P(Programs, WatchTest,
                          ::testing::Values(WatchCase{"Ovipre", {11, 12}},
                                            WatchCase{"Ovirec", {11, 12}},
                                            WatchCase{"ov95_setup", {28, 30}},
-                                           WatchCase{"ov_certify", {31}}));
+                                           WatchCase{"ov_certify", {31}}),
+                         ovira::test::named_by(&WatchCase::window_class));
 
 TEST_F(CommandsTest, ContentsOpensHelpWhichIsQuitAtExit) {
     boot_with("", true);

@@ -3,6 +3,7 @@
 
 #include "platform/win16/menu_automation.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace monitor_test {
 namespace {
@@ -106,7 +107,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Profile{"[Ovimon]\r\nAutosave=1\r\n", false, true},
                       Profile{"[ovimon]\r\nautosave=7\r\nautoload=1\r\n", true, true},
                       Profile{"[Ovimon]\r\nAutosave=0\r\nAutoload=0\r\n", false, false},
-                      Profile{"[Other]\r\nAutosave=1\r\n", false, false}));
+                      Profile{"[Other]\r\nAutosave=1\r\n", false, false}),
+    ovira::test::named_by(&Profile::text));
 
 }  // namespace
 }  // namespace monitor_test

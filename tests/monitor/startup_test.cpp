@@ -3,6 +3,7 @@
 
 #include "platform/win16/menu_automation.h"
 #include "tests/monitor/monitor_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace monitor_test {
 namespace {
@@ -203,7 +204,14 @@ INSTANTIATE_TEST_SUITE_P(Tails, CommandLineTest,
                          ::testing::Values(Mode{"CERTIFY", true}, Mode{"certify", true},
                                            Mode{"CeRtIfY", true}, Mode{"CERTIFY x", false},
                                            Mode{"/CERTIFY", false}, Mode{"CERTIFY.", false},
-                                           Mode{"", false}, Mode{"anything", false}));
+                                           Mode{"", false}, Mode{"anything", false}),
+                         ovira::test::named([](const Mode& mode) {
+                             std::string tail;
+                             for (const char c : std::string_view(mode.tail)) {
+                                 tail += c == '/' ? "Slash" : c == '.' ? "Dot" : std::string(1, c);
+                             }
+                             return tail;
+                         }));
 
 TEST_F(MonitorTest, ExitEndsTheProgram) {
     start();

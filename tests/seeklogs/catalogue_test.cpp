@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "tests/seeklogs/seeklog_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace seeklogs_test {
 namespace {
@@ -102,7 +103,8 @@ TEST_P(PreselectTest, TheDiscInTheDriveIsSelectedAndScrolledToTheTop) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sources, PreselectTest,
-                         ::testing::Values(PreselectCase{"cd", 1}, PreselectCase{"disk", 0}));
+                         ::testing::Values(PreselectCase{"cd", 1}, PreselectCase{"disk", 0}),
+                         ovira::test::named_by(&PreselectCase::where));
 
 TEST_F(CatalogueTest, OkWithNothingSelectedClosesWithoutLoading) {
     boot_with(MonitorSetup{});

@@ -5,6 +5,7 @@
 
 #include "tests/cachedriver/discs.h"
 #include "tests/seeklogs/seeklog_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace seeklogs_test {
 namespace {
@@ -227,7 +228,14 @@ TEST_P(CreateHelpTest, HelpOpensThePagesTopic) {
 INSTANTIATE_TEST_SUITE_P(Pages, CreateHelpTest,
                          ::testing::Values(HelpCase{{{'D', 1}}, false, 247},
                                            HelpCase{{{'D', 1}, {'E', 2}}, false, 248},
-                                           HelpCase{{{'D', 1}}, true, 249}));
+                                           HelpCase{{{'D', 1}}, true, 249}),
+                         ovira::test::named([](const HelpCase& c) {
+                             std::string drives = "Drives";
+                             for (const auto& [drive, signature] : c.discs) {
+                                 drives += drive;
+                             }
+                             return drives + (c.second_page ? "SecondPage" : "");
+                         }));
 
 }  // namespace
 }  // namespace seeklogs_test

@@ -12,6 +12,7 @@
 #include "platform/win16/menu_automation.h"
 #include "tests/cachedriver/discs.h"
 #include "tests/seeklogs/seeklog_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace seeklogs_test {
 namespace {
@@ -233,7 +234,8 @@ INSTANTIATE_TEST_SUITE_P(Titles, PromptTest,
                                            PromptCase{"Atlas (FMV) Two", "Atlas "},
                                            PromptCase{"Atlas (FM)", "Atlas (FM)"},
                                            PromptCase{"(FMV)", ""},
-                                           PromptCase{"  Indented", "  Indented"}));
+                                           PromptCase{"  Indented", "  Indented"}),
+                         ovira::test::named_by(&PromptCase::title));
 
 TEST_F(LoadTest, ANonAcceleratedDriveHoldingTheDiscDoesNotCount) {
     MonitorSetup setup;

@@ -154,6 +154,8 @@ TEST_F(DosBox, OnlyTheLast25LinesShowAndExitClosesIt) {
         enter("echo line " + std::to_string(i));
     }
     EXPECT_GT(lines().size(), 25u);
+    enter("cls");
+    EXPECT_EQ(lines(), std::vector<std::string>{"C:\\>"});
     enter("exit");
     ok("wait-gone tty");
     EXPECT_FALSE(button("MS-DOS Prompt").has_value());

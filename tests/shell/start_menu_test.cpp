@@ -87,6 +87,37 @@ TEST_F(StartMenu, TheStartButtonOpensTheMenuAboveItAndASecondClickClosesIt) {
     EXPECT_FALSE(taskbar().menu_open);
 }
 
+TEST_F(StartMenu, TheKeyboardWalksTheMenuAsInAnyMenu) {
+    const auto view = taskbar();
+    ASSERT_TRUE(automation()
+                    .click({(view.start.left + view.start.right) / 2,
+                            (view.start.top + view.start.bottom) / 2})
+                    .ok());
+    ok("key P");     // &Programs opens its popup, its first item selected
+    ok("key DOWN");  // MS-DOS Prompt
+    ok("key ENTER");
+    ok("wait-window tty");
+    EXPECT_FALSE(taskbar().menu_open);
+    ASSERT_TRUE(automation()
+                    .click({(view.start.left + view.start.right) / 2,
+                            (view.start.top + view.start.bottom) / 2})
+                    .ok());
+    ok("key U");  // Sh&ut Down...
+    ok("wait-window 32770");
+    std::string description;
+    ASSERT_TRUE(automation().dialog(description).ok());
+    EXPECT_NE(description.find("Shut Down Windows"), std::string::npos) << description;
+    ok("press No");
+    ok("wait-gone 32770");
+    // Ctrl+Esc opens it from the keyboard, whichever window has the keys.
+    ok("key CTRL+ESCAPE");
+    EXPECT_TRUE(taskbar().menu_open);
+    ok("key R");  // &Run...
+    ok("wait-window 32770");
+    ASSERT_TRUE(automation().dialog(description).ok());
+    EXPECT_NE(description.find("Run"), std::string::npos) << description;
+}
+
 TEST_F(StartMenu, RunStartsAProgramOfTheTableInTheFolderItNames) {
     ok("start Run...");
     ok("wait-window 32770");

@@ -38,11 +38,18 @@ int pad_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int16_t
     const std::string line = command_line;
     const std::string title = line.substr(0, line.find(' '));
     const bool tall = line.find("tall") != std::string::npos;
+    const bool wide = line.find("wide") != std::string::npos;
     const HWND window = CreateWindow(
         "Pad", title.c_str(),
         WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_MAXIMIZEBOX | WS_THICKFRAME,
-        CW_USEDEFAULT, CW_USEDEFAULT, tall ? 300 : CW_USEDEFAULT, tall ? 560 : 0, 0, 0, instance,
-        nullptr);
+        CW_USEDEFAULT, CW_USEDEFAULT,
+        tall   ? 300
+        : wide ? 700
+               : CW_USEDEFAULT,
+        tall   ? 560
+        : wide ? 200
+               : 0,
+        0, 0, instance, nullptr);
     ShowWindow(window, line.find("max") != std::string::npos ? SW_MAXIMIZE : show);
     UpdateWindow(window);
     MSG msg;
@@ -198,6 +205,13 @@ TEST_F(Taskbar, DefaultPlacesKeepClearOfTheTaskbar) {
     ASSERT_TRUE(w);
     EXPECT_LE(w->rect.bottom, 572);
     EXPECT_GE(w->rect.top, 0);
+    // However far the cascade has gone, a wide window stays on the screen.
+    for (int i = 0; i < 8; ++i) {
+        start_pad("Wide" + std::to_string(i) + " wide");
+    }
+    for (const auto& info : automation().list_windows()) {
+        EXPECT_LE(info.rect.right, 800) << info.title;
+    }
     start_pad("Plain");
     for (const auto& info : automation().list_windows()) {
         if (info.title == "Plain") {

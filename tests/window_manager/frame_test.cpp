@@ -2,6 +2,7 @@
 
 #include "platform/resources/resource_table.h"
 #include "tests/window_manager/wm_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace wm_test {
 namespace {
@@ -89,7 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(FrameCase{"sizing", WS_OVERLAPPEDWINDOW, 4, true},
                       FrameCase{"dialog", WS_POPUP | WS_CAPTION | WS_SYSMENU, 3, true},
                       FrameCase{"thin", WS_POPUP | WS_BORDER, 1, false},
-                      FrameCase{"overlapped, no style", WS_OVERLAPPED, 3, true}));
+                      FrameCase{"overlapped, no style", WS_OVERLAPPED, 3, true}),
+    ovira::test::named_by(&FrameCase::what));
 
 struct ButtonsCase {
     const char* what;
@@ -135,7 +137,8 @@ INSTANTIATE_TEST_SUITE_P(
                     false},
         ButtonsCase{"caption only", WS_OVERLAPPED | WS_CAPTION, false, false, false, false},
         ButtonsCase{"minimize box only", WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX,
-                    true, true, true, true}));
+                    true, true, true, true}),
+    ovira::test::named_by(&ButtonsCase::what));
 
 TEST_F(WindowManagerTest, NewTitleIsPaintedInTheCaption) {
     AppWindow app;

@@ -3,6 +3,7 @@
 // and Ctrl keys as they were, and the focus follows activation.
 
 #include "tests/window_manager/wm_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace wm_test {
 namespace {
@@ -99,7 +100,8 @@ INSTANTIATE_TEST_SUITE_P(
                       KeyCase{"F1", WM_KEYDOWN, VK_F1, 0, 0, false, 0},
                       KeyCase{"LEFT", WM_KEYDOWN, VK_LEFT, 0, 0, false, kExtended},
                       KeyCase{"DELETE", WM_KEYDOWN, VK_DELETE, 0, 0, false, kExtended},
-                      KeyCase{"BACKSPACE", WM_KEYDOWN, VK_BACK, WM_CHAR, '\b', false, 0}));
+                      KeyCase{"BACKSPACE", WM_KEYDOWN, VK_BACK, WM_CHAR, '\b', false, 0}),
+    ovira::test::named_by(&KeyCase::keys));
 
 TEST_F(WindowManagerTest, HeldKeyRepeatsWithThePreviousStateBit) {
     start_app("a", AppWindow{});

@@ -2,6 +2,7 @@
 // the box that tells of a task that faulted.
 
 #include "tests/window_manager/wm_fixture.h"
+#include "tests/support/case_names.h"
 
 namespace wm_test {
 namespace {
@@ -69,7 +70,12 @@ TEST_P(MessageBoxCloses, AnswerIsIdOkAndTheOwnerIsActiveAgain) {
 
 INSTANTIATE_TEST_SUITE_P(Ways, MessageBoxCloses,
                          ::testing::Values(Way::enter, Way::escape, Way::space, Way::click_ok,
-                                           Way::close_button));
+                                           Way::close_button),
+                         ovira::test::named([](Way way) {
+                             static const char* const names[] = {"enter", "escape", "space",
+                                                                 "click_ok", "close_button"};
+                             return names[static_cast<int>(way)];
+                         }));
 
 TEST_F(MessageBoxTest, ClickBesideTheOkButtonLeavesTheBoxOpen) {
     open_box();
