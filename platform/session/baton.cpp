@@ -3,13 +3,26 @@
 namespace session {
 
 void Baton::take_ticket(std::unique_lock<std::mutex>& lock) {
-    const uint64_t ticket = next_ticket_++;
+    wait_turn(lock, next_ticket_++);
+}
+
+void Baton::wait_turn(std::unique_lock<std::mutex>& lock, uint64_t ticket) {
     changed_.wait(lock, [&] { return serving_ == ticket; });
 }
 
 void Baton::acquire() {
     std::unique_lock lock(mutex_);
     take_ticket(lock);
+}
+
+uint64_t Baton::reserve() {
+    std::lock_guard lock(mutex_);
+    return next_ticket_++;
+}
+
+void Baton::acquire(uint64_t ticket) {
+    std::unique_lock lock(mutex_);
+    wait_turn(lock, ticket);
 }
 
 void Baton::release() {
@@ -36,21 +49,31 @@ bool Baton::yield() {
 
 void Baton::wait_for_change(Deadline deadline) {
     std::unique_lock lock(mutex_);
-    const uint64_t seen = epoch_;
+    Waiter self;
+    waiters_.push_back(&self);
     ++serving_;
     changed_.notify_all();
-    const auto changed = [&] { return epoch_ != seen; };
+    const auto changed = [&] { return self.ticket.has_value(); };
     if (deadline) {
         changed_.wait_until(lock, *deadline, changed);
     } else {
         changed_.wait(lock, changed);
     }
+    if (self.ticket) {
+        wait_turn(lock, *self.ticket);
+        return;
+    }
+    // The deadline came first: in line now, behind whoever is there.
+    std::erase(waiters_, &self);
     take_ticket(lock);
 }
 
 void Baton::notify() {
     std::lock_guard lock(mutex_);
-    ++epoch_;
+    for (Waiter* waiter : waiters_) {
+        waiter->ticket = next_ticket_++;
+    }
+    waiters_.clear();
     changed_.notify_all();
 }
 

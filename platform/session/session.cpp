@@ -107,7 +107,8 @@ UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& 
     task.entry = entry;
     task.process = process;
     tasks_.push_back(std::move(owned));
-    task.thread = std::thread([this, &task] { run_task(task); });
+    const uint64_t ticket = baton_.reserve();
+    task.thread = std::thread([this, &task, ticket] { run_task(task, ticket); });
     // As in 16-bit Windows, the new task runs until it first looks at its
     // queue before WinExec returns. A task that starts another keeps
     // answering what is sent to it meanwhile: the new task's first window
@@ -128,14 +129,14 @@ UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& 
     return task.instance;
 }
 
-void Session::run_task(Task& task) {
+void Session::run_task(Task& task, uint64_t ticket) {
     this_task = &task;
     this_session = this;
     auto& context = pcsys::current_program();
     context.machine = &machine_;
     context.process = &task.process;
     context.name = task.program;
-    baton_.acquire();
+    baton_.acquire(ticket);
     std::string command_line = task.command_tail;
     bool faulted = false;
     try {

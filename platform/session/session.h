@@ -138,7 +138,7 @@ private:
     std::function<bool()> interrupted_;
     UINT launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,
                 const dos::Process& process);
-    void run_task(Task& task);
+    void run_task(Task& task, uint64_t ticket);
     bool has_message(Task& task, HWND filter);
     bool fetch(Task& task, MSG& msg, HWND filter, bool remove);
     void handle_incoming(Task& task);

@@ -126,6 +126,13 @@ TEST_F(StartMenu, RunStartsAProgramOfTheTableInTheFolderItNames) {
     ok("wait-window ovimon");
     EXPECT_EQ(directory_of("ovimon"), "C:\\OVIRA95");
     EXPECT_EQ(count("#32770"), 0);
+    // "command" is the MS-DOS Prompt, in the DOS prompt's directory.
+    ok("start Run...");
+    ok("wait-window 32770");
+    ok("type command");
+    ok("key ENTER");
+    ok("wait-window tty");
+    EXPECT_EQ(directory_of("command"), "C:\\");
 }
 
 TEST_F(StartMenu, RunWithAnUnknownNameSaysItCannotFindIt) {
