@@ -12,11 +12,20 @@
 #
 # Targets made with add_library/add_executable anywhere get theirs at the
 # end of the top-level CMakeLists.txt (ovira_precompile_all), so new
-# folders need nothing. A target that sets compile options of its own, or
+# folders need nothing; a target linking GoogleTest is also taken for
+# test code there. A target that sets compile options of its own, or
 # the property OVIRA_NO_PCH, is left out: a header precompiled with other
 # flags would not be usable. OVIRA_PCH=OFF builds without them.
 
 option(OVIRA_PCH "Use precompiled headers" ON)
+
+# The tests' own code (fixtures and test bodies, not the platform they link)
+# is compiled without optimisation in every build type: optimising it took
+# more than half of its compile time, and a test spends its time in the
+# platform, which stays optimised as the build type says. Empty it to
+# optimise the tests too.
+set(OVIRA_TEST_CODE_FLAGS "$<$<NOT:$<CONFIG:Debug>>:-O0>" CACHE STRING
+    "Compile options for the tests' own code")
 
 set(OVIRA_PCH_STD
   <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstdio> <cstdlib>
@@ -49,6 +58,13 @@ if(OVIRA_PCH)
   add_library(ovira_pch_std STATIC ${CMAKE_BINARY_DIR}/ovira_pch_std.cpp)
   target_precompile_headers(ovira_pch_std PRIVATE ${OVIRA_PCH_STD})
 endif()
+
+# ovira_test_code(TARGET): TARGET is test code (see OVIRA_TEST_CODE_FLAGS).
+function(ovira_test_code target)
+  if(OVIRA_TEST_CODE_FLAGS)
+    target_compile_options(${target} PRIVATE ${OVIRA_TEST_CODE_FLAGS})
+  endif()
+endfunction()
 
 # ovira_precompile(TARGET KIND): KIND is STD, GTEST (reuse ovira_test_iso's)
 # or PLATFORM (reuse ovira_test_support's).
@@ -87,6 +103,7 @@ function(_ovira_precompile_dir dir)
     endif()
     get_target_property(_links ${_t} LINK_LIBRARIES)
     if("${_links}" MATCHES "GTest::|gtest")
+      ovira_test_code(${_t})
       ovira_precompile(${_t} GTEST)
     else()
       ovira_precompile(${_t} STD)
@@ -100,7 +117,5 @@ endfunction()
 
 # Called last in the top-level CMakeLists.txt.
 function(ovira_precompile_all)
-  if(OVIRA_PCH)
-    _ovira_precompile_dir(${PROJECT_SOURCE_DIR})
-  endif()
+  _ovira_precompile_dir(${PROJECT_SOURCE_DIR})
 endfunction()
