@@ -254,6 +254,10 @@ void WebServer::Impl::accept() {
             return;
         }
         if (!ec) {
+            // A frame's last segment must not wait for the page's delayed
+            // acknowledgement of the one before (some 40 ms).
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
             std::make_shared<Connection>(std::move(socket), *this)->read();
         }
         accept();
