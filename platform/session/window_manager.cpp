@@ -129,7 +129,10 @@ HWND WindowManager::activate(HWND window, WPARAM how) {
 void WindowManager::activate_next(HWND leaving) {
     const auto can_take = [&](HWND candidate) {
         const Window* w = get(candidate);
-        return candidate != leaving && w != nullptr && w->parent == 0 && !w->destroying &&
+        // The taskbar stands beside the windows: it takes the activation
+        // only when clicked.
+        return candidate != leaving && candidate != shell_window_ && w != nullptr &&
+               w->parent == 0 && !w->destroying &&
                (w->style & (WS_VISIBLE | WS_DISABLED | WS_MINIMIZE)) == WS_VISIBLE;
     };
     HWND next = 0;

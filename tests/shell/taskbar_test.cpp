@@ -147,6 +147,19 @@ TEST_F(Taskbar, ButtonsFollowTheWindowsFromFirstToLast) {
     EXPECT_EQ(view.buttons[0].rect.left, 60);
 }
 
+TEST_F(Taskbar, AClosedWindowHandsTheActivationOnToTheNextWindowNotTheTaskbar) {
+    start_pad("First");
+    start_pad("Second");
+    ASSERT_EQ(active_title(), "Second");
+    {
+        session::BatonGuard guard(session().baton());
+        session().post(session().window_manager().active(), WM_CLOSE, 0, 0);
+    }
+    session().settle();
+    EXPECT_EQ(active_title(), "First");
+    EXPECT_TRUE(button("First")->active);
+}
+
 TEST_F(Taskbar, ATitleChangeShowsOnTheButton) {
     start_pad("First");
     const auto w = window("Pad");
