@@ -73,9 +73,7 @@ BOOL ABOUTTSPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
             return TRUE;
         case WM_COMMAND:
             if (wparam == static_cast<WPARAM>(IDOK) || wparam == static_cast<WPARAM>(IDCANCEL)) {
-                dialogs::ApplyMarkup(dialog, dialogs::kMarkupRelease);
-                dialogs::FinishDialog(dialog, static_cast<int16_t>(wparam));
-                dialogs::RefreshWaitCursor();
+                CloseMonitorDialog(dialog, static_cast<int16_t>(wparam));
                 return TRUE;
             }
             return FALSE;

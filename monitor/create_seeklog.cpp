@@ -62,17 +62,6 @@ bool FindAccelerationPath() {
     return false;
 }
 
-void Close(HWND dialog, int16_t result) {
-    dialogs::ApplyMarkup(dialog, dialogs::kMarkupRelease);
-    dialogs::FinishDialog(dialog, result);
-    dialogs::RefreshWaitCursor();
-}
-
-void OpenHelp(DWORD context) {
-    WinHelp(main_window, help_file_name, HELP_CONTEXT, context);
-    help_used = 1;
-}
-
 // Takes the trailing blanks off, keeping at least the first character.
 void TrimTrailingBlanks(char* text) {
     for (size_t n = std::strlen(text); n > 1 && text[n - 1] == ' '; --n) {
@@ -168,13 +157,13 @@ BOOL SAVEPROC1(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                     } else {
                         current_drive = FirstCdromDrive();
                     }
-                    Close(dialog, IDOK);
+                    CloseMonitorDialog(dialog, IDOK);
                     return TRUE;
                 case IDCANCEL:
-                    Close(dialog, IDCANCEL);
+                    CloseMonitorDialog(dialog, IDCANCEL);
                     return TRUE;
                 case 3:
-                    OpenHelp(CountCdromDrives() > 1 ? kDrivesContext : kOneDriveContext);
+                    OpenHelpTopic(CountCdromDrives() > 1 ? kDrivesContext : kOneDriveContext);
                     return TRUE;
                 default:
                     return FALSE;
@@ -206,14 +195,14 @@ BOOL SAVEPROC2(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
             switch (wparam) {
                 case IDOK:
                     StartMaker(dialog);
-                    Close(dialog, IDOK);
+                    CloseMonitorDialog(dialog, IDOK);
                     return TRUE;
                 case kBack:
                 case IDCANCEL:
-                    Close(dialog, static_cast<int16_t>(wparam));
+                    CloseMonitorDialog(dialog, static_cast<int16_t>(wparam));
                     return TRUE;
                 case 3:
-                    OpenHelp(kNameContext);
+                    OpenHelpTopic(kNameContext);
                     return TRUE;
                 default:
                     return FALSE;

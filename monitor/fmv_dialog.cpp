@@ -133,8 +133,7 @@ BOOL FMVPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                     Switch(dialog);
                     return FALSE;
                 case kHelpButton:
-                    WinHelp(main_window, help_file_name, HELP_CONTEXT, kHelpContext);
-                    help_used = 1;
+                    OpenHelpTopic(kHelpContext);
                     return FALSE;
                 case IDCANCEL:
                     if (current_selection != initial_selection) {

@@ -67,6 +67,12 @@ extern thread_local int16_t fmv_hold_pending;
 extern thread_local int32_t fmv_hold_saved;
 void WatchProgramsAndMenu(HWND window);
 
+// The ends of Ovimon's dialogs (dialog_ends.cpp): a dialog's Help opens a
+// topic of the help file and marks Help as used; a dialog closes by
+// releasing its mark-up, ending, and showing the right cursor again.
+void OpenHelpTopic(DWORD context);
+void CloseMonitorDialog(HWND dialog, int16_t result);
+
 // The About box (about_box.cpp): modal, its result not used.
 BOOL ABOUTTSPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam);
 void ShowAboutBox();

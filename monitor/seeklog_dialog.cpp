@@ -111,17 +111,6 @@ void FillList(HWND dialog) {
     SendDlgItemMessage(dialog, kList, LB_SETTOPINDEX, top, 0);
 }
 
-void Close(HWND dialog, int16_t result) {
-    dialogs::ApplyMarkup(dialog, dialogs::kMarkupRelease);
-    dialogs::FinishDialog(dialog, result);
-    dialogs::RefreshWaitCursor();
-}
-
-void OpenHelp(DWORD context) {
-    WinHelp(main_window, help_file_name, HELP_CONTEXT, context);
-    help_used = 1;
-}
-
 }  // namespace
 
 BOOL LOGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
@@ -145,17 +134,17 @@ BOOL LOGPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM) {
                             return TRUE;
                         }
                     }
-                    Close(dialog, IDOK);
+                    CloseMonitorDialog(dialog, IDOK);
                     return TRUE;
                 }
                 case IDCANCEL:
-                    Close(dialog, IDCANCEL);
+                    CloseMonitorDialog(dialog, IDCANCEL);
                     return TRUE;
                 case 3:
-                    OpenHelp(kHelpContext);
+                    OpenHelpTopic(kHelpContext);
                     return TRUE;
                 case kObtaining:
-                    OpenHelp(kObtainingContext);
+                    OpenHelpTopic(kObtainingContext);
                     return TRUE;
                 default:
                     return FALSE;

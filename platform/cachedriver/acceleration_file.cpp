@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "platform/cachedriver/bytes.h"
+#include "platform/cachedriver/whole_io.h"
 
 namespace cachedriver {
 
@@ -23,38 +24,6 @@ constexpr uint32_t kVersionAt = 8;
 constexpr uint32_t kSlotsAt = 12;
 constexpr uint32_t kTagsAt = 64;
 static_assert(kTagsAt + DiscTags::kSavedBytes <= kHeaderBytes);
-
-bool read_all(int fd, std::span<uint8_t> out, uint64_t offset) {
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool write_all(int fd, std::span<const uint8_t> in, uint64_t offset) {
-    size_t done = 0;
-    while (done < in.size()) {
-        const ssize_t put =
-            ::pwrite(fd, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
-}
 
 // The directory dwords from index `first` for `count` dwords, with the
 // entries of slots taken from `entry_of` and markers where they fall.

@@ -11,6 +11,7 @@
 
 #include "platform/cachedriver/bytes.h"
 #include "platform/cachedriver/crc32c.h"
+#include "platform/cachedriver/whole_io.h"
 
 namespace cachedriver {
 
@@ -25,38 +26,6 @@ constexpr uint64_t kRecordBytes = 8;
 
 uint64_t file_size(uint32_t slots) {
     return kRecordsAt + uint64_t{slots} * kRecordBytes;
-}
-
-bool read_all(int fd, std::span<uint8_t> out, uint64_t offset) {
-    size_t done = 0;
-    while (done < out.size()) {
-        const ssize_t got =
-            ::pread(fd, out.data() + done, out.size() - done, static_cast<off_t>(offset + done));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(got);
-    }
-    return true;
-}
-
-bool write_all(int fd, std::span<const uint8_t> in, uint64_t offset) {
-    size_t done = 0;
-    while (done < in.size()) {
-        const ssize_t put =
-            ::pwrite(fd, in.data() + done, in.size() - done, static_cast<off_t>(offset + done));
-        if (put < 0 && errno == EINTR) {
-            continue;
-        }
-        if (put <= 0) {
-            return false;
-        }
-        done += static_cast<size_t>(put);
-    }
-    return true;
 }
 
 // The records of an existing side file, or nothing when it is not one for
