@@ -32,8 +32,7 @@ inline constexpr std::string_view kWhitespace = " \t\r\n";
 
 // `text` without the characters of `blanks` at its ends.
 [[nodiscard]] std::string_view trim(std::string_view text, std::string_view blanks = kBlanks);
-[[nodiscard]] std::string_view trim_start(std::string_view text,
-                                          std::string_view blanks = kBlanks);
+[[nodiscard]] std::string_view trim_start(std::string_view text, std::string_view blanks = kBlanks);
 [[nodiscard]] std::string_view trim_end(std::string_view text, std::string_view blanks = kBlanks);
 
 // Words separated by blanks and tabs; none for an empty or all-blank text.

@@ -25,8 +25,8 @@ TEST(BaseLeBytes, WritesWhatItReads) {
     struct Case {
         uint64_t value;
     };
-    const Case cases[] = {{0}, {1}, {0x80}, {0xFFFF}, {0x12345678}, {0x80000000}, {~uint64_t{0}},
-                          {0x0123456789ABCDEF}};
+    const Case cases[] = {{0},          {1},          {0x80},         {0xFFFF},
+                          {0x12345678}, {0x80000000}, {~uint64_t{0}}, {0x0123456789ABCDEF}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value);
         std::vector<uint8_t> bytes(12, 0xEE);

@@ -39,15 +39,10 @@ TEST(BaseText, IequalsIgnoresOnlyAsciiCase) {
         bool equal;
     };
     const Case cases[] = {
-        {"", "", true},
-        {"OVIRA95", "ovira95", true},
-        {"Ovimon", "OVIMON", true},
-        {"abc", "abd", false},
-        {"abc", "abcd", false},
-        {"", " ", false},
-        {"@", "`", false},   // 0x40 and 0x60 differ by the case bit, but are no letters
-        {"[", "{", false},
-        {"\xE4", "\xC4", false},  // a code page's letters are not folded
+        {"", "", true},           {"OVIRA95", "ovira95", true}, {"Ovimon", "OVIMON", true},
+        {"abc", "abd", false},    {"abc", "abcd", false},       {"", " ", false},
+        {"@", "`", false},  // 0x40 and 0x60 differ by the case bit, but are no letters
+        {"[", "{", false},        {"\xE4", "\xC4", false},  // a code page's letters are not folded
         {"\xE4x", "\xE4X", true},
     };
     for (const Case& c : cases) {
