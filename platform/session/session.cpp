@@ -2,8 +2,8 @@
 
 #include "platform/session/session.h"
 
+#include "platform/base/text.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 
 namespace session {
 
@@ -17,11 +17,11 @@ Session::~Session() {
 }
 
 void Session::register_program(std::string name, WINMAIN entry) {
-    programs_[pcsys::to_lower(name)] = entry;
+    programs_[base::lower(name)] = entry;
 }
 
 bool Session::has_program(std::string_view name) const {
-    return programs_.count(pcsys::to_lower(name)) != 0;
+    return programs_.count(base::lower(name)) != 0;
 }
 
 HANDLE Session::new_handle() {
