@@ -194,8 +194,16 @@ bool FileWriter::write_data(std::span<const Job> run) {
                                                                               kSlotBytes)));
         }
     }
-    return file_.write_slots(run.front().first_slot, pieces) &&
-           sums_.write(run.front().first_slot, sums);
+    if (!file_.write_slots(run.front().first_slot, pieces) ||
+        !sums_.write(run.front().first_slot, sums)) {
+        return false;
+    }
+    // The slots are pending until the batch is done, so nobody reads these
+    // records meanwhile.
+    for (uint32_t k = 0; k < sums.size(); ++k) {
+        sums_.set(run.front().first_slot + k, sums[k]);
+    }
+    return true;
 }
 
 bool FileWriter::write_entries(std::span<const Job> run) {

@@ -37,7 +37,8 @@ namespace cachedriver {
 
 class FileWriter {
   public:
-    // Writes the slots' records to `sums` beside their data.
+    // Works out the slots' records and writes them to `sums` (the file
+    // and memory) beside their data.
     FileWriter(AccelerationFile& file, SlotSums& sums);
     // Writes everything still pending, then ends the thread.
     ~FileWriter();

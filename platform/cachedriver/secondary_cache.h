@@ -86,6 +86,7 @@ class SecondaryCache {
     uint32_t hand_ = 0;
     SectorIndex index_;
     std::vector<uint32_t> dropped_at_load_;
+    std::vector<uint32_t> run_;  // the entries of the run being stored
     std::unique_ptr<FileWriter> writer_;  // goes before the file it writes
 };
 
