@@ -157,7 +157,8 @@ bool SecondaryCache::take_slot_after(uint32_t slot) {
 }
 
 bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
-                           Counters& counters) {
+                           Counters& counters, std::span<const uint8_t* const> frames,
+                           RamCache* ram) {
     const auto count = static_cast<uint32_t>(sectors.size() / kSlotBytes);
     if (count == 0 || slots() == 0) {
         return true;
@@ -189,8 +190,13 @@ bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
             run_[k] = first_key + i + k;
         }
         // The writer sets the slots' records once their data is written.
-        writer_->write(first_slot, sectors.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes),
-                       run_, reused);
+        const auto lent = frames.empty() ? frames : frames.subspan(i, n);
+        const uint64_t ticket = writer_->write(
+            first_slot, sectors.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes), lent,
+            run_, reused);
+        if (ram != nullptr && !lent.empty()) {
+            ram->lend(lent, ticket, *writer_);
+        }
         for (uint32_t k = 0; k < n; ++k) {
             entries_[first_slot + k] = run_[k];
             referenced_[first_slot + k] = 0;
