@@ -36,8 +36,14 @@ Session* Session::current() {
     return this_session;
 }
 
-void Session::register_program(std::string name, WINMAIN entry) {
-    programs_[pcsys::to_lower(name)] = entry;
+void Session::register_program(std::string name, WINMAIN entry,
+                               const ovira::resources::ResourceTable* resources) {
+    programs_[pcsys::to_lower(name)] = Program{entry, resources};
+}
+
+const ovira::resources::ResourceTable* Session::resources_of(std::string_view program) const {
+    const auto found = programs_.find(pcsys::to_lower(program));
+    return found == programs_.end() ? nullptr : found->second.resources;
 }
 
 bool Session::has_program(std::string_view name) const {
@@ -87,7 +93,7 @@ UINT Session::start(std::string_view command_line, int16_t show, const dos::Proc
     if (program == programs_.end() || shutting_down_) {
         return ERROR_FILE_NOT_FOUND_EXEC;
     }
-    return launch(name, program->second, tail, show, process);
+    return launch(name, program->second.entry, tail, show, process);
 }
 
 UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,
