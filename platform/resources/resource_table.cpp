@@ -2,17 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
+
 namespace ovira::resources {
 namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
-}
 
 template <typename Resource>
 const Resource* find_named(const std::vector<Resource>& resources, std::string_view name) {
@@ -92,7 +85,7 @@ bool same_resource_name(std::string_view a, std::string_view b) {
     if (id_a || id_b) {
         return id_a == id_b;
     }
-    return equal_ignoring_case(a, b);
+    return base::iequals(a, b);
 }
 
 bool is_right_aligned(const MenuItem& item) {
