@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/machine/memory.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
 #include "platform/system/programs.h"
-#include "platform/system/text.h"
 
 namespace session {
 
@@ -40,17 +40,19 @@ size_t Session::running_tasks() const {
 }
 
 UINT Session::start(std::string_view command_line, int16_t show, const dos::Process& process) {
-    command_line = pcsys::trim(command_line);
+    command_line = base::trim(command_line, base::kWhitespace);
     const auto blank = command_line.find_first_of(" \t");
     std::string name(command_line.substr(0, blank));
     const std::string tail =
-        blank == std::string_view::npos ? "" : std::string(pcsys::trim(command_line.substr(blank)));
+        blank == std::string_view::npos
+            ? ""
+            : std::string(base::trim(command_line.substr(blank), base::kWhitespace));
     // "C:\OVIRA\OVIREC.EXE" names the program "ovirec".
     const auto slash = name.find_last_of("\\/:");
     if (slash != std::string::npos) {
         name = name.substr(slash + 1);
     }
-    name = pcsys::to_lower(name);
+    name = base::lower(name);
     if (name.ends_with(".exe")) {
         name.resize(name.size() - 4);
     }
