@@ -1,20 +1,11 @@
 #include "platform/resources/resource_table.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
+
+#include "platform/base/text.h"
 
 namespace ovira::resources {
 namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
-}
 
 template <typename Resource>
 const Resource* find_named(const std::vector<Resource>& resources, std::string_view name) {
@@ -22,22 +13,6 @@ const Resource* find_named(const std::vector<Resource>& resources, std::string_v
         return same_resource_name(r.name, name);
     });
     return found == resources.end() ? nullptr : &*found;
-}
-
-std::string registry_key(std::string_view program_name) {
-    std::string key(program_name);
-    std::transform(key.begin(), key.end(), key.begin(), upper);
-    return key;
-}
-
-struct Registry {
-    std::mutex mutex;
-    std::map<std::string, const ResourceTable*> tables;
-};
-
-Registry& registry() {
-    static Registry instance;
-    return instance;
 }
 
 }  // namespace
@@ -110,7 +85,7 @@ bool same_resource_name(std::string_view a, std::string_view b) {
     if (id_a || id_b) {
         return id_a == id_b;
     }
-    return equal_ignoring_case(a, b);
+    return base::iequals(a, b);
 }
 
 bool is_right_aligned(const MenuItem& item) {
@@ -123,25 +98,6 @@ std::string_view menu_label(const MenuItem& item) {
         text.remove_prefix(1);
     }
     return text;
-}
-
-void register_resources(std::string_view program_name, const ResourceTable& table) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    r.tables[registry_key(program_name)] = &table;
-}
-
-void unregister_resources(std::string_view program_name) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    r.tables.erase(registry_key(program_name));
-}
-
-const ResourceTable* resources_of(std::string_view program_name) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    const auto found = r.tables.find(registry_key(program_name));
-    return found == r.tables.end() ? nullptr : found->second;
 }
 
 }  // namespace ovira::resources
