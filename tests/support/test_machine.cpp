@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include "platform/cachedriver/acceleration_file.h"
+
 namespace testing_support {
 
 void write_machine(const std::filesystem::path& folder, const MachineSpec& spec) {
@@ -59,6 +61,181 @@ DosRun run_dos(pcsys::Machine& machine, pcsys::DosMain entry, const std::string&
                                                [&](std::string_view text) { run.output += text; });
     run.exit_code = result.exit_code;
     return run;
+}
+
+}  // namespace testing_support
+
+namespace testing_support {
+
+MachineBuilder& MachineBuilder::config_sys(std::string text) {
+    spec_.config_sys = std::move(text);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::driver_line(const std::string& line) {
+    spec_.config_sys += line + "\r\n";
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::disc(char drive, std::filesystem::path image) {
+    spec_.cdroms[drive] = std::move(image);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::fixed_drive(char drive, std::string folder) {
+    spec_.extra_fixed[drive] = std::move(folder);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::setting(std::string key, std::string value) {
+    spec_.settings[std::move(key)] = std::move(value);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::free_bytes(char drive, uint64_t bytes) {
+    spec_.free_bytes[drive] = bytes;
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::drive_key(char drive, std::string key, std::string value) {
+    spec_.drive_keys[drive][std::move(key)] = std::move(value);
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::ini_text(std::string text) {
+    ini_text_ += text;
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::file(std::string path, std::string bytes, char drive) {
+    files_.push_back({drive, std::move(path), std::move(bytes)});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::acceleration_file(std::string path, uint32_t slots, char drive) {
+    acceleration_files_.push_back({drive, std::move(path), slots});
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::program(std::string name, WINMAIN entry,
+                                        const ovira::resources::ResourceTable* resources) {
+    programs_.push_back({std::move(name), entry, resources});
+    return *this;
+}
+
+void MachineBuilder::write(const std::filesystem::path& folder) const {
+    write_machine(folder, spec_);
+    if (!ini_text_.empty()) {
+        write_file(folder / "machine.ini", read_file(folder / "machine.ini") + ini_text_);
+    }
+    for (const DriveFile& file : files_) {
+        const auto path = drive_folder(folder, spec_, file.drive) / file.path;
+        std::filesystem::create_directories(path.parent_path());
+        write_file(path, file.bytes);
+    }
+    for (const AccelerationFile& file : acceleration_files_) {
+        std::string error;
+        EXPECT_TRUE(cachedriver::create_acceleration_file(
+            drive_folder(folder, spec_, file.drive) / file.path, file.slots, error))
+            << error;
+    }
+}
+
+std::filesystem::path drive_folder(const std::filesystem::path& folder, const MachineSpec& spec,
+                                   char drive) {
+    if (drive == 'C') {
+        return folder / "drives/c";
+    }
+    const auto named = spec.extra_fixed.find(drive);
+    EXPECT_NE(named, spec.extra_fixed.end()) << drive << ": is not a fixed drive";
+    return folder / "drives" / (named == spec.extra_fixed.end() ? "" : named->second);
+}
+
+void ProgramResources::add(const TestProgram& program) {
+    if (program.resources != nullptr) {
+        ovira::resources::register_resources(program.name, *program.resources);
+        names_.push_back(program.name);
+    }
+}
+
+void ProgramResources::clear() {
+    for (const std::string& name : names_) {
+        ovira::resources::unregister_resources(name);
+    }
+    names_.clear();
+}
+
+std::unique_ptr<session::Session> make_session(pcsys::Machine& machine,
+                                               const std::vector<TestProgram>& programs,
+                                               ProgramResources& resources) {
+    auto made = std::make_unique<session::Session>(machine);
+    for (const TestProgram& program : programs) {
+        made->register_program(program.name, program.entry);
+        resources.add(program);
+    }
+    return made;
+}
+
+UINT start_program(session::Session& session, pcsys::Machine& machine,
+                   const std::string& command_line, int16_t show) {
+    session::BatonGuard guard(session.baton());
+    return session.start(command_line, show, machine.shell());
+}
+
+namespace {
+
+// The body of run_in_task's task; set while it runs.
+std::function<void()>& task_body() {
+    static std::function<void()> body;
+    return body;
+}
+
+int run_task_body(HINSTANCE, HINSTANCE, char*, int16_t) {
+    task_body()();
+    return 0;
+}
+
+}  // namespace
+
+void run_in_task(session::Session& session, pcsys::Machine& machine,
+                 const std::function<void()>& body, uint32_t limit_ms) {
+    task_body() = body;
+    if (!session.has_program("testtask")) {
+        session.register_program("testtask", run_task_body);
+    }
+    EXPECT_GE(start_program(session, machine, "testtask", SW_SHOW), 32u);
+    EXPECT_TRUE(session.run(limit_ms, [&] { return session.running_tasks() == 0; }));
+    for (const auto& fault : session.faults()) {
+        ADD_FAILURE() << fault.program << ": " << fault.what;
+    }
+    task_body() = nullptr;
+}
+
+void MachineTest::boot(const MachineBuilder& builder, bool with_session) {
+    shut_down();
+    folder_ = dir_.path() / ("m" + std::to_string(++machines_));
+    builder.write(folder_);
+    machine_ = open_machine(folder_);
+    ASSERT_NE(machine_, nullptr);
+    if (with_session) {
+        session_ = make_session(*machine_, builder.programs(), resources_);
+        automation_ = std::make_unique<session::Automation>(*session_);
+    }
+}
+
+void MachineTest::shut_down() {
+    if (session_) {
+        session_->shut_down();
+    }
+    automation_.reset();
+    session_.reset();
+    resources_.clear();
+    machine_.reset();
+}
+
+void MachineTest::start(const std::string& command_line, int16_t show) {
+    ASSERT_GE(start_program(*session_, *machine_, command_line, show), 32u) << command_line;
+    session_->settle();
 }
 
 }  // namespace testing_support
