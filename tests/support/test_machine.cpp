@@ -184,29 +184,51 @@ UINT start_program(session::Session& session, pcsys::Machine& machine,
 
 namespace {
 
-// The body of run_in_task's task; set while it runs.
+// The body of the task run_task starts; set while it runs.
 std::function<void()>& task_body() {
     static std::function<void()> body;
     return body;
 }
+bool task_done = false;
 
 int run_task_body(HINSTANCE, HINSTANCE, char*, int16_t) {
     task_body()();
+    task_done = true;
     return 0;
+}
+
+// Starts the body's task; false (and a test failure) when it does not start.
+bool start_task(session::Session& session, pcsys::Machine& machine,
+                const std::function<void()>& body, const std::string& name) {
+    task_body() = body;
+    task_done = false;
+    if (!session.has_program(name)) {
+        session.register_program(name, run_task_body);
+    }
+    const UINT started = start_program(session, machine, name, SW_SHOW);
+    EXPECT_GE(started, 32u) << name;
+    return started >= 32;
 }
 
 }  // namespace
 
-void run_in_task(session::Session& session, pcsys::Machine& machine,
-                 const std::function<void()>& body, uint32_t limit_ms) {
-    task_body() = body;
-    if (!session.has_program("testtask")) {
-        session.register_program("testtask", run_task_body);
+bool run_task(session::Session& session, pcsys::Machine& machine, const std::function<void()>& body,
+              const std::string& name, uint32_t limit_ms) {
+    bool ended = false;
+    if (start_task(session, machine, body, name)) {
+        ended = session.run(limit_ms, [] { return task_done; });
     }
-    EXPECT_GE(start_program(session, machine, "testtask", SW_SHOW), 32u);
-    EXPECT_TRUE(session.run(limit_ms, [&] { return session.running_tasks() == 0; }));
-    for (const auto& fault : session.faults()) {
-        ADD_FAILURE() << fault.program << ": " << fault.what;
+    task_body() = nullptr;
+    return ended;
+}
+
+void run_in_task(session::Session& session, pcsys::Machine& machine,
+                 const std::function<void()>& body, const std::string& name, uint32_t limit_ms) {
+    if (start_task(session, machine, body, name)) {
+        EXPECT_TRUE(session.run(limit_ms, [&] { return session.running_tasks() == 0; }));
+        for (const auto& fault : session.faults()) {
+            ADD_FAILURE() << fault.program << ": " << fault.what;
+        }
     }
     task_body() = nullptr;
 }
@@ -224,13 +246,17 @@ void MachineTest::boot(const MachineBuilder& builder, bool with_session) {
 }
 
 void MachineTest::shut_down() {
+    end_session();
+    machine_.reset();
+}
+
+void MachineTest::end_session() {
     if (session_) {
         session_->shut_down();
     }
     automation_.reset();
     session_.reset();
     resources_.clear();
-    machine_.reset();
 }
 
 void MachineTest::start(const std::string& command_line, int16_t show) {

@@ -137,10 +137,17 @@ std::unique_ptr<session::Session> make_session(pcsys::Machine& machine,
 UINT start_program(session::Session& session, pcsys::Machine& machine,
                    const std::string& command_line, int16_t show = SW_SHOWNORMAL);
 
-// Runs `body` as a task of a program of its own to its end (on the virtual
-// clock, at most `limit_ms`); each fault of a task fails the test.
+// Runs `body` as a task of a program of its own, `name` (registered on
+// first use), beside the tasks that run, until it has ended (on the virtual
+// clock, at most `limit_ms`); false when it did not end.
+bool run_task(session::Session& session, pcsys::Machine& machine, const std::function<void()>& body,
+              const std::string& name = "probe", uint32_t limit_ms = 10'000);
+
+// The same, run until no task runs any more; each fault of a task fails the
+// test.
 void run_in_task(session::Session& session, pcsys::Machine& machine,
-                 const std::function<void()>& body, uint32_t limit_ms = 600'000);
+                 const std::function<void()>& body, const std::string& name = "testtask",
+                 uint32_t limit_ms = 600'000);
 
 // A fixture's machine and session, booted from a builder: each boot() is a
 // new machine folder (m1, m2, ...) of the test's temporary directory, and
@@ -153,6 +160,8 @@ class MachineTest : public ::testing::Test {
     void boot(const MachineBuilder& builder, bool with_session = true);
     // Ends the session (its tasks first), then the machine.
     void shut_down();
+    // Ends the session only, for what must go between it and the machine.
+    void end_session();
     // Starts a command line and lets the session settle; fails the test
     // when it does not start.
     void start(const std::string& command_line, int16_t show = SW_SHOWNORMAL);
