@@ -74,7 +74,7 @@ void MonitorTest::boot(const MonitorSetup& setup) {
     if (!setup.profile.empty()) {
         machine.file("WINDOWS/OVIRA95.INI", setup.profile);
     }
-    machine.program("ovimon", ovimon_main);
+    machine.program("ovimon", ovimon_main, &ovimon::resources());
     MachineTest::boot(machine);
 }
 

@@ -37,7 +37,8 @@ void SetupTest::boot(const SetupMachine& setup) {
     if (setup.file_slots) {
         machine.acceleration_file(setup.file_name, *setup.file_slots);
     }
-    machine.program("ovimon", ovimon_main).program("ovinst95", ovinst95_main);
+    machine.program("ovimon", ovimon_main, &ovimon::resources())
+        .program("ovinst95", ovinst95_main, &ovinst95::resources());
     MachineTest::boot(machine);
 }
 

@@ -151,27 +151,11 @@ std::filesystem::path drive_folder(const std::filesystem::path& folder, const Ma
     return folder / "drives" / (named == spec.extra_fixed.end() ? "" : named->second);
 }
 
-void ProgramResources::add(const TestProgram& program) {
-    if (program.resources != nullptr) {
-        ovira::resources::register_resources(program.name, *program.resources);
-        names_.push_back(program.name);
-    }
-}
-
-void ProgramResources::clear() {
-    for (const std::string& name : names_) {
-        ovira::resources::unregister_resources(name);
-    }
-    names_.clear();
-}
-
 std::unique_ptr<session::Session> make_session(pcsys::Machine& machine,
-                                               const std::vector<TestProgram>& programs,
-                                               ProgramResources& resources) {
+                                               const std::vector<TestProgram>& programs) {
     auto made = std::make_unique<session::Session>(machine);
     for (const TestProgram& program : programs) {
-        made->register_program(program.name, program.entry);
-        resources.add(program);
+        made->register_program(program.name, program.entry, program.resources);
     }
     return made;
 }
@@ -240,7 +224,7 @@ void MachineTest::boot(const MachineBuilder& builder, bool with_session) {
     machine_ = open_machine(folder_);
     ASSERT_NE(machine_, nullptr);
     if (with_session) {
-        session_ = make_session(*machine_, builder.programs(), resources_);
+        session_ = make_session(*machine_, builder.programs());
         automation_ = std::make_unique<session::Automation>(*session_);
     }
 }
@@ -256,7 +240,6 @@ void MachineTest::end_session() {
     }
     automation_.reset();
     session_.reset();
-    resources_.clear();
 }
 
 void MachineTest::start(const std::string& command_line, int16_t show) {

@@ -52,7 +52,7 @@ DosRun run_dos(pcsys::Machine& machine, pcsys::DosMain entry, const std::string&
                const std::vector<std::string>& args);
 
 // A Windows program the session can start by name, with the resources its
-// module carries (none when null).
+// module carries (none when null; the table outlives the session).
 struct TestProgram {
     std::string name;
     WINMAIN entry = nullptr;
@@ -112,25 +112,9 @@ class MachineBuilder {
 std::filesystem::path drive_folder(const std::filesystem::path& folder, const MachineSpec& spec,
                                    char drive);
 
-// The programs' resources while a session runs them; taken away when this
-// goes, so that the next test's session starts without them.
-class ProgramResources {
-  public:
-    ProgramResources() = default;
-    ProgramResources(const ProgramResources&) = delete;
-    ProgramResources& operator=(const ProgramResources&) = delete;
-    ~ProgramResources() { clear(); }
-    void add(const TestProgram& program);
-    void clear();
-
-  private:
-    std::vector<std::string> names_;
-};
-
 // A session on `machine` that can start the builder's programs.
 std::unique_ptr<session::Session> make_session(pcsys::Machine& machine,
-                                               const std::vector<TestProgram>& programs,
-                                               ProgramResources& resources);
+                                               const std::vector<TestProgram>& programs);
 
 // Starts a command line from the machine's shell, holding the baton: the
 // instance handle, or an error code below 32.
@@ -180,9 +164,6 @@ class MachineTest : public ::testing::Test {
     std::unique_ptr<pcsys::Machine> machine_;
     std::unique_ptr<session::Session> session_;
     std::unique_ptr<session::Automation> automation_;
-
-  private:
-    ProgramResources resources_;
 };
 
 }  // namespace testing_support
