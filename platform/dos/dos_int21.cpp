@@ -2,6 +2,9 @@
 // in registers, carry and an error code in AX on failure.
 
 #include <algorithm>
+#include <array>
+#include <map>
+#include <string>
 
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_services.h"
@@ -75,245 +78,345 @@ void write_entry(machine::Memory& memory, uint32_t at, const FindData& data) {
     }
 }
 
-}  // namespace
-
-bool DosServices::handle_int21(Process& process, machine::Registers& regs) {
-    machine::Memory& memory = impl_->memory;
-    const uint8_t function = regs.ah();
+// One INT 21h call: the services, the caller's process and registers, and
+// the state that searches keep between calls.
+struct Call {
+    DosServices& dos;
+    Process& process;
+    machine::Registers& regs;
+    machine::Memory& memory;
+    std::map<uint32_t, FindData>& searches;
+    uint32_t& next_search;
     std::string name;
+
     // Functions that take a name at DS:DX read it first; a name that does
     // not end within DOS's limit names nothing.
-    auto name_at_dx = [&]() {
+    bool name_at_dx() {
         if (!read_name(memory, regs.ds, regs.dx(), name)) {
             regs.fail(kErrorPathNotFound);
             return false;
         }
         return true;
-    };
-    // Handles 0 to 4 are the standard devices, which are not ours.
-    const bool file_handle = regs.bx() >= kFirstFileHandle;
-
-    switch (function) {
-        case 0x0D:
-            disk_reset();
-            return true;
-        case 0x0E:
-            (void)set_current_drive(process, regs.dl());
-            regs.set_al(static_cast<uint8_t>(kDriveCount));
-            return true;
-        case 0x19:
-            regs.set_al(process.current_drive);
-            return true;
-        case 0x1A:
-            process.dta_segment = regs.ds;
-            process.dta_offset = regs.dx();
-            return true;
-        case 0x2F:
-            regs.es = process.dta_segment;
-            regs.set_bx(process.dta_offset);
-            return true;
-        case 0x36: {
-            FreeSpace space;
-            if (free_space(process, regs.dl(), space) != 0) {
-                regs.set_ax(0xFFFF);
-                return true;
-            }
-            regs.set_ax(space.sectors_per_cluster);
-            regs.set_bx(space.available_clusters);
-            regs.set_cx(space.bytes_per_sector);
-            regs.set_dx(space.total_clusters);
-            return true;
-        }
-        case 0x39:
-            if (name_at_dx()) {
-                finish(regs, make_directory(process, name));
-            }
-            return true;
-        case 0x3A:
-            if (name_at_dx()) {
-                finish(regs, remove_directory(process, name));
-            }
-            return true;
-        case 0x3B:
-            if (name_at_dx()) {
-                finish(regs, change_directory(process, name));
-            }
-            return true;
-        case 0x3C:
-        case 0x3D:
-            if (name_at_dx()) {
-                uint16_t handle = 0;
-                const uint16_t error = function == 0x3C ? create(process, name, regs.cl(), handle)
-                                                        : open(process, name, regs.al(), handle);
-                finish(regs, error);
-                if (error == 0) {
-                    regs.set_ax(handle);
-                }
-            }
-            return true;
-        case 0x3E:
-            if (!file_handle) {
-                return false;
-            }
-            finish(regs, close(regs.bx()));
-            return true;
-        case 0x3F:
-        case 0x40: {
-            if (!file_handle) {
-                return false;
-            }
-            const uint32_t buffer = machine::linear(regs.ds, regs.dx());
-            if (!memory.contains(buffer, regs.cx())) {
-                regs.fail(kErrorAccessDenied);
-                return true;
-            }
-            const auto bytes = memory.view(buffer, regs.cx());
-            uint32_t done = 0;
-            const uint16_t error =
-                function == 0x3F ? read(regs.bx(), bytes, done) : write(regs.bx(), bytes, done);
-            finish(regs, error);
-            if (error == 0) {
-                regs.set_ax(static_cast<uint16_t>(done));
-            }
-            return true;
-        }
-        case 0x41:
-            if (name_at_dx()) {
-                finish(regs, remove(process, name));
-            }
-            return true;
-        case 0x42: {
-            if (!file_handle) {
-                return false;
-            }
-            if (regs.al() > 2) {
-                regs.fail(kErrorInvalidFunction);
-                return true;
-            }
-            const auto offset = static_cast<int32_t>(uint32_t{regs.cx()} << 16 | regs.dx());
-            uint32_t position = 0;
-            const uint16_t error =
-                seek(regs.bx(), static_cast<SeekOrigin>(regs.al()), offset, position);
-            finish(regs, error);
-            if (error == 0) {
-                regs.set_dx(static_cast<uint16_t>(position >> 16));
-                regs.set_ax(static_cast<uint16_t>(position));
-            }
-            return true;
-        }
-        case 0x43: {
-            if (regs.al() != 0) {
-                return false;  // setting attributes is not ours to do
-            }
-            if (name_at_dx()) {
-                uint8_t attributes = 0;
-                const uint16_t error = get_attributes(process, name, attributes);
-                finish(regs, error);
-                if (error == 0) {
-                    regs.set_cx(attributes);
-                }
-            }
-            return true;
-        }
-        case 0x47: {
-            const uint8_t drive =
-                regs.dl() == 0 ? process.current_drive : static_cast<uint8_t>(regs.dl() - 1);
-            std::string directory;
-            const uint32_t buffer = machine::linear(regs.ds, regs.si());
-            uint16_t error = current_directory(process, drive, directory);
-            if (error == 0 && !memory.contains(buffer, kDirectoryBuffer)) {
-                error = kErrorAccessDenied;
-            }
-            finish(regs, error);
-            if (error == 0) {
-                memory.fill(buffer, kDirectoryBuffer, 0);
-                directory.resize(std::min<size_t>(directory.size(), kDirectoryBuffer - 1));
-                memory.write(buffer, std::span(reinterpret_cast<const uint8_t*>(directory.data()),
-                                               directory.size()));
-            }
-            return true;
-        }
-        case 0x4E:
-        case 0x4F: {
-            const uint32_t at = dta_address(process);
-            if (!process.has_dta()) {
-                regs.fail(kErrorInvalidFunction);
-                return true;
-            }
-            if (!memory.contains(at, dta::kLength)) {
-                regs.fail(kErrorAccessDenied);
-                return true;
-            }
-            FindData data;
-            uint32_t id = 0;
-            uint16_t error = 0;
-            if (function == 0x4E) {
-                if (!name_at_dx()) {
-                    return true;
-                }
-                error = find_first(process, name, regs.cl(), data);
-                if (error == 0) {
-                    id = impl_->next_search++;
-                    memory.fill(at, dta::kAttributes, 0);
-                    const bool lettered = name.size() >= 2 && name[1] == ':';
-                    const uint8_t drive = lettered ? static_cast<uint8_t>((name[0] & ~0x20) - 'A')
-                                                   : process.current_drive;
-                    memory.write8(at + dta::kDrive, static_cast<uint8_t>(drive + 1));
-                    const std::string_view base =
-                        std::string_view(name).substr(name.find_last_of("\\/:") + 1);
-                    const FcbName pattern = fcb_form(base);
-                    for (size_t i = 0; i < pattern.size(); ++i) {
-                        memory.write8(at + dta::kPattern + static_cast<uint32_t>(i),
-                                      static_cast<uint8_t>(pattern[i]));
-                    }
-                    memory.write8(at + dta::kMask, regs.cl());
-                    memory.write32(at + dta::kSearchId, id);
-                }
-            } else {
-                id = memory.read32(at + dta::kSearchId);
-                const auto search = impl_->searches.find(id);
-                if (search == impl_->searches.end()) {
-                    error = kErrorNoMoreFiles;
-                } else {
-                    data = std::move(search->second);
-                    impl_->searches.erase(search);
-                    error = find_next(data);
-                }
-            }
-            finish(regs, error);
-            if (error != 0) {
-                return true;
-            }
-            write_entry(memory, at, data);
-            if (!data.pending.empty()) {
-                impl_->searches[id] = std::move(data);
-                while (impl_->searches.size() > kKeptSearches) {
-                    impl_->searches.erase(impl_->searches.begin());
-                }
-            }
-            return true;
-        }
-        case 0x68:
-            if (!file_handle) {
-                return false;
-            }
-            finish(regs, commit(regs.bx()));
-            return true;
-        case 0x56: {
-            if (!name_at_dx()) {
-                return true;
-            }
-            std::string target;
-            if (!read_name(memory, regs.es, regs.di(), target)) {
-                regs.fail(kErrorPathNotFound);
-                return true;
-            }
-            finish(regs, rename(process, name, target));
-            return true;
-        }
-        default:
-            return false;
     }
+    // Handles 0 to 4 are the standard devices, which are not ours.
+    [[nodiscard]] bool file_handle() const { return regs.bx() >= kFirstFileHandle; }
+};
+
+// A function of INT 21h; false leaves the call to whoever comes next.
+using Function = bool (*)(Call& call);
+
+bool disk_reset(Call& c) {
+    c.dos.disk_reset();
+    return true;
+}
+
+bool select_drive(Call& c) {
+    (void)c.dos.set_current_drive(c.process, c.regs.dl());
+    c.regs.set_al(static_cast<uint8_t>(kDriveCount));
+    return true;
+}
+
+bool current_drive(Call& c) {
+    c.regs.set_al(c.process.current_drive);
+    return true;
+}
+
+bool set_dta(Call& c) {
+    c.process.dta_segment = c.regs.ds;
+    c.process.dta_offset = c.regs.dx();
+    return true;
+}
+
+bool get_dta(Call& c) {
+    c.regs.es = c.process.dta_segment;
+    c.regs.set_bx(c.process.dta_offset);
+    return true;
+}
+
+bool free_space(Call& c) {
+    FreeSpace space;
+    if (c.dos.free_space(c.process, c.regs.dl(), space) != 0) {
+        c.regs.set_ax(0xFFFF);
+        return true;
+    }
+    c.regs.set_ax(space.sectors_per_cluster);
+    c.regs.set_bx(space.available_clusters);
+    c.regs.set_cx(space.bytes_per_sector);
+    c.regs.set_dx(space.total_clusters);
+    return true;
+}
+
+bool make_directory(Call& c) {
+    if (c.name_at_dx()) {
+        finish(c.regs, c.dos.make_directory(c.process, c.name));
+    }
+    return true;
+}
+
+bool remove_directory(Call& c) {
+    if (c.name_at_dx()) {
+        finish(c.regs, c.dos.remove_directory(c.process, c.name));
+    }
+    return true;
+}
+
+bool change_directory(Call& c) {
+    if (c.name_at_dx()) {
+        finish(c.regs, c.dos.change_directory(c.process, c.name));
+    }
+    return true;
+}
+
+// Create (3Ch) and open (3Dh): the new handle in AX.
+bool create_or_open(Call& c, bool create) {
+    if (c.name_at_dx()) {
+        uint16_t handle = 0;
+        const uint16_t error = create ? c.dos.create(c.process, c.name, c.regs.cl(), handle)
+                                      : c.dos.open(c.process, c.name, c.regs.al(), handle);
+        finish(c.regs, error);
+        if (error == 0) {
+            c.regs.set_ax(handle);
+        }
+    }
+    return true;
+}
+
+bool create(Call& c) {
+    return create_or_open(c, true);
+}
+
+bool open(Call& c) {
+    return create_or_open(c, false);
+}
+
+bool close(Call& c) {
+    if (!c.file_handle()) {
+        return false;
+    }
+    finish(c.regs, c.dos.close(c.regs.bx()));
+    return true;
+}
+
+// Read (3Fh) and write (40h) of CX bytes at DS:DX; the count done in AX.
+bool transfer(Call& c, bool reading) {
+    if (!c.file_handle()) {
+        return false;
+    }
+    const uint32_t buffer = machine::linear(c.regs.ds, c.regs.dx());
+    if (!c.memory.contains(buffer, c.regs.cx())) {
+        c.regs.fail(kErrorAccessDenied);
+        return true;
+    }
+    const auto bytes = c.memory.view(buffer, c.regs.cx());
+    uint32_t done = 0;
+    const uint16_t error =
+        reading ? c.dos.read(c.regs.bx(), bytes, done) : c.dos.write(c.regs.bx(), bytes, done);
+    finish(c.regs, error);
+    if (error == 0) {
+        c.regs.set_ax(static_cast<uint16_t>(done));
+    }
+    return true;
+}
+
+bool read(Call& c) {
+    return transfer(c, true);
+}
+
+bool write(Call& c) {
+    return transfer(c, false);
+}
+
+bool remove(Call& c) {
+    if (c.name_at_dx()) {
+        finish(c.regs, c.dos.remove(c.process, c.name));
+    }
+    return true;
+}
+
+bool seek(Call& c) {
+    if (!c.file_handle()) {
+        return false;
+    }
+    if (c.regs.al() > 2) {
+        c.regs.fail(kErrorInvalidFunction);
+        return true;
+    }
+    const auto offset = static_cast<int32_t>(uint32_t{c.regs.cx()} << 16 | c.regs.dx());
+    uint32_t position = 0;
+    const uint16_t error =
+        c.dos.seek(c.regs.bx(), static_cast<SeekOrigin>(c.regs.al()), offset, position);
+    finish(c.regs, error);
+    if (error == 0) {
+        c.regs.set_dx(static_cast<uint16_t>(position >> 16));
+        c.regs.set_ax(static_cast<uint16_t>(position));
+    }
+    return true;
+}
+
+bool attributes(Call& c) {
+    if (c.regs.al() != 0) {
+        return false;  // setting attributes is not ours to do
+    }
+    if (c.name_at_dx()) {
+        uint8_t attributes = 0;
+        const uint16_t error = c.dos.get_attributes(c.process, c.name, attributes);
+        finish(c.regs, error);
+        if (error == 0) {
+            c.regs.set_cx(attributes);
+        }
+    }
+    return true;
+}
+
+bool current_directory(Call& c) {
+    const uint8_t drive =
+        c.regs.dl() == 0 ? c.process.current_drive : static_cast<uint8_t>(c.regs.dl() - 1);
+    std::string directory;
+    const uint32_t buffer = machine::linear(c.regs.ds, c.regs.si());
+    uint16_t error = c.dos.current_directory(c.process, drive, directory);
+    if (error == 0 && !c.memory.contains(buffer, kDirectoryBuffer)) {
+        error = kErrorAccessDenied;
+    }
+    finish(c.regs, error);
+    if (error == 0) {
+        c.memory.fill(buffer, kDirectoryBuffer, 0);
+        directory.resize(std::min<size_t>(directory.size(), kDirectoryBuffer - 1));
+        c.memory.write(buffer, std::span(reinterpret_cast<const uint8_t*>(directory.data()),
+                                         directory.size()));
+    }
+    return true;
+}
+
+// Find first (4Eh) and find next (4Fh): the entry in the DTA, and the
+// search kept by the id in its reserved part while entries are left.
+bool find(Call& c, bool first) {
+    machine::Memory& memory = c.memory;
+    const uint32_t at = dta_address(c.process);
+    if (!c.process.has_dta()) {
+        c.regs.fail(kErrorInvalidFunction);
+        return true;
+    }
+    if (!memory.contains(at, dta::kLength)) {
+        c.regs.fail(kErrorAccessDenied);
+        return true;
+    }
+    FindData data;
+    uint32_t id = 0;
+    uint16_t error = 0;
+    if (first) {
+        if (!c.name_at_dx()) {
+            return true;
+        }
+        const std::string& name = c.name;
+        error = c.dos.find_first(c.process, name, c.regs.cl(), data);
+        if (error == 0) {
+            id = c.next_search++;
+            memory.fill(at, dta::kAttributes, 0);
+            const bool lettered = name.size() >= 2 && name[1] == ':';
+            const uint8_t drive =
+                lettered ? static_cast<uint8_t>((name[0] & ~0x20) - 'A') : c.process.current_drive;
+            memory.write8(at + dta::kDrive, static_cast<uint8_t>(drive + 1));
+            const std::string_view base =
+                std::string_view(name).substr(name.find_last_of("\\/:") + 1);
+            const FcbName pattern = fcb_form(base);
+            for (size_t i = 0; i < pattern.size(); ++i) {
+                memory.write8(at + dta::kPattern + static_cast<uint32_t>(i),
+                              static_cast<uint8_t>(pattern[i]));
+            }
+            memory.write8(at + dta::kMask, c.regs.cl());
+            memory.write32(at + dta::kSearchId, id);
+        }
+    } else {
+        id = memory.read32(at + dta::kSearchId);
+        const auto search = c.searches.find(id);
+        if (search == c.searches.end()) {
+            error = kErrorNoMoreFiles;
+        } else {
+            data = std::move(search->second);
+            c.searches.erase(search);
+            error = c.dos.find_next(data);
+        }
+    }
+    finish(c.regs, error);
+    if (error != 0) {
+        return true;
+    }
+    write_entry(memory, at, data);
+    if (!data.pending.empty()) {
+        c.searches[id] = std::move(data);
+        while (c.searches.size() > kKeptSearches) {
+            c.searches.erase(c.searches.begin());
+        }
+    }
+    return true;
+}
+
+bool find_first(Call& c) {
+    return find(c, true);
+}
+
+bool find_next(Call& c) {
+    return find(c, false);
+}
+
+bool rename(Call& c) {
+    if (!c.name_at_dx()) {
+        return true;
+    }
+    std::string target;
+    if (!read_name(c.memory, c.regs.es, c.regs.di(), target)) {
+        c.regs.fail(kErrorPathNotFound);
+        return true;
+    }
+    finish(c.regs, c.dos.rename(c.process, c.name, target));
+    return true;
+}
+
+bool commit(Call& c) {
+    if (!c.file_handle()) {
+        return false;
+    }
+    finish(c.regs, c.dos.commit(c.regs.bx()));
+    return true;
+}
+
+// The functions by AH; the rest are not ours.
+constexpr std::array<Function, 256> kFunctions = [] {
+    std::array<Function, 256> table{};
+    table[0x0D] = disk_reset;
+    table[0x0E] = select_drive;
+    table[0x19] = current_drive;
+    table[0x1A] = set_dta;
+    table[0x2F] = get_dta;
+    table[0x36] = free_space;
+    table[0x39] = make_directory;
+    table[0x3A] = remove_directory;
+    table[0x3B] = change_directory;
+    table[0x3C] = create;
+    table[0x3D] = open;
+    table[0x3E] = close;
+    table[0x3F] = read;
+    table[0x40] = write;
+    table[0x41] = remove;
+    table[0x42] = seek;
+    table[0x43] = attributes;
+    table[0x47] = current_directory;
+    table[0x4E] = find_first;
+    table[0x4F] = find_next;
+    table[0x56] = rename;
+    table[0x68] = commit;
+    return table;
+}();
+
+}  // namespace
+
+bool DosServices::handle_int21(Process& process, machine::Registers& regs) {
+    const Function function = kFunctions[regs.ah()];
+    if (function == nullptr) {
+        return false;
+    }
+    Call call{*this, process, regs, impl_->memory, impl_->searches, impl_->next_search, {}};
+    return function(call);
 }
 
 }  // namespace dos

@@ -141,6 +141,8 @@ private:
     void run_task(Task& task, uint64_t ticket);
     bool has_message(Task& task, HWND filter);
     bool fetch(Task& task, MSG& msg, HWND filter, bool remove);
+    // The WM_TIMER of the first of the task's timers that is due, if any.
+    bool fetch_timer(Task& task, MSG& msg, HWND filter, bool remove);
     void handle_incoming(Task& task);
     bool idle();
     std::optional<uint32_t> next_timer_due() const;

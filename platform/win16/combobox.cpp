@@ -5,6 +5,7 @@
 // closes it, and the parent hears CBN_SELCHANGE when the choice changed.
 
 #include <algorithm>
+#include <array>
 
 #include "platform/gdi/classic_look.h"
 #include "platform/gdi/text_layout.h"
@@ -128,13 +129,21 @@ void paint_combo(HWND window, const Combo& c) {
     });
 }
 
+// Every message of a list, one field of ListMessages each.
+constexpr std::array<UINT ListMessages::*, 15> kListFields{
+    &ListMessages::add,      &ListMessages::insert,        &ListMessages::remove,
+    &ListMessages::reset,    &ListMessages::set_cursel,    &ListMessages::get_cursel,
+    &ListMessages::get_text, &ListMessages::get_text_len,  &ListMessages::count,
+    &ListMessages::find,     &ListMessages::select_string, &ListMessages::set_data,
+    &ListMessages::get_data, &ListMessages::set_top,       &ListMessages::get_top};
+static_assert(sizeof(ListMessages) == kListFields.size() * sizeof(UINT),
+              "a message of ListMessages is missing from kListFields");
+
 // The combo box's messages in the list box's numbers.
 UINT list_message(UINT message) {
-    const UINT* from = &kComboMessages.add;
-    const UINT* to = &kListMessages.add;
-    for (size_t i = 0; i < sizeof(ListMessages) / sizeof(UINT); ++i) {
-        if (from[i] == message) {
-            return to[i];
+    for (const auto field : kListFields) {
+        if (kComboMessages.*field == message) {
+            return kListMessages.*field;
         }
     }
     return 0;

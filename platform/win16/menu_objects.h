@@ -55,7 +55,7 @@ struct Located {
 // Makes the window manager draw menu bars with the items.
 void install_bar_painter();
 
-// --- Popups and the loop (menu_popup.cpp) --------------------------------
+// --- Popups and the loop (menu_loop.cpp) ---------------------------------
 
 // The item of the bar that the menu loop of `window` shows selected, and
 // whether its popup is open.

@@ -7,7 +7,7 @@
 #include "driverlink/driverlink.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/win16/kernel.h"
-#include "tests/cachedriver/discs.h"
+#include "tests/platform/cachedriver/discs.h"
 #include "tests/driverlink/link_fixture.h"
 
 namespace driverlink_test {

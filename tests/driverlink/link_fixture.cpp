@@ -7,7 +7,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "platform/win16/kernel.h"
-#include "tests/cachedriver/discs.h"
+#include "tests/platform/cachedriver/discs.h"
 
 namespace driverlink_test {
 

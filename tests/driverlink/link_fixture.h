@@ -2,7 +2,7 @@
 // A machine with the cache driver and a Windows session, on which each test
 // runs a small program that calls the driver link and records what it
 // gets. The machine: C: and E: fixed drives, CD-ROM drives holding pattern
-// discs (tests/cachedriver/discs.h) or xorriso images, the cache loaded
+// discs (tests/platform/cachedriver/discs.h) or xorriso images, the cache loaded
 // from CONFIG.SYS, an acceleration file on C:. A stand-in for the cache's
 // Windows driver can be registered under its identifier.
 

@@ -5,7 +5,7 @@
 
 #include "dostool/dostool.h"
 #include "driverlink/driverlink.h"
-#include "tests/cachedriver/discs.h"
+#include "tests/platform/cachedriver/discs.h"
 #include "tests/driverlink/link_fixture.h"
 
 namespace driverlink_test {

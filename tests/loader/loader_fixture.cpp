@@ -11,7 +11,7 @@
 #include "platform/win16/message_box.h"
 #include "platform/win16/windows.h"
 #include "seeklog/seeklog_file.h"
-#include "tests/cachedriver/discs.h"
+#include "tests/platform/cachedriver/discs.h"
 
 namespace loader_test {
 

@@ -5,7 +5,7 @@
 #include "monitor/ovimon.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/win16/message_box.h"
-#include "tests/cachedriver/discs.h"
+#include "tests/platform/cachedriver/discs.h"
 
 namespace monitor_test {
 

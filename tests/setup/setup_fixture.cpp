@@ -6,7 +6,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/win16/message_box.h"
 #include "setup/ovinst95.h"
-#include "tests/cachedriver/discs.h"
+#include "tests/platform/cachedriver/discs.h"
 
 namespace setup_test {
 

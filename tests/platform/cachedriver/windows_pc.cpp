@@ -1,0 +1,279 @@
+#include "tests/platform/cachedriver/windows_pc.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <fstream>
+
+#include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/cache_driver.h"
+#include "platform/win16/types.h"
+
+namespace cachedriver_test {
+
+namespace {
+
+constexpr uint16_t kVxdId = 0x35B7;
+constexpr uint16_t kRequestBytes = 25 + 13;
+
+struct Discs {
+    testing_support::TempDir dir;
+    std::array<std::filesystem::path, 3> images;
+
+    Discs() {
+        // Disc 0 is large enough for directory entries past the first
+        // 127, so that a marker dword falls between them.
+        const std::array<testing_support::DiscFiles, 3> files = {
+            testing_support::DiscFiles{{"DATA/BIG.DAT", std::string(600 * 1024, 'a')},
+                                       {"README.TXT", "alpha"}},
+            testing_support::DiscFiles{{"README.TXT", "beta"}, {"B.DAT", std::string(9000, 'b')}},
+            testing_support::DiscFiles{{"GAMMA.TXT", "gamma"}},
+        };
+        const std::array<const char*, 3> labels = {"ALPHA", "BETA", "GAMMA"};
+        for (size_t i = 0; i < images.size(); ++i) {
+            images[i] = dir.path() / (std::string(labels[i]) + ".iso");
+            EXPECT_TRUE(testing_support::make_iso(files[i], images[i], labels[i]));
+        }
+    }
+};
+
+Discs& discs() {
+    static Discs instance;
+    return instance;
+}
+
+// The task's body; set while no task runs.
+std::function<void()>& task_body() {
+    static std::function<void()> body;
+    return body;
+}
+
+int run_task_body(HINSTANCE, HINSTANCE, char*, int16_t) {
+    task_body()();
+    return 0;
+}
+
+FARPTR16 query_entry_point() {
+    REGS regs{};
+    SREGS segs{};
+    regs.x.ax = 0x1684;
+    regs.x.bx = kVxdId;
+    ProtectedModeInt86x(0x2F, &regs, &regs, &segs);
+    return MAKELP(segs.es, regs.x.di);
+}
+
+}  // namespace
+
+const std::filesystem::path& iso_disc(int disc) {
+    return discs().images.at(static_cast<size_t>(disc));
+}
+
+uint32_t iso_signature(int disc) {
+    std::ifstream in(iso_disc(disc), std::ios::binary);
+    in.seekg(16 * 2048);
+    std::array<uint8_t, 2048> sector{};
+    in.read(reinterpret_cast<char*>(sector.data()), sector.size());
+    EXPECT_TRUE(in) << iso_disc(disc);
+    uint32_t s = 0;
+    for (size_t i = 0; i < sector.size(); i += 4) {
+        const uint32_t w = uint32_t{sector[i]} | uint32_t{sector[i + 1]} << 8 |
+                           uint32_t{sector[i + 2]} << 16 | uint32_t{sector[i + 3]} << 24;
+        s = ((s << 1) ^ w) | (s >> 31);
+    }
+    return s;
+}
+
+WindowsPc::WindowsPc(WindowsPcSetup setup) {
+    testing_support::MachineSpec machine;
+    machine.config_sys = setup.config_sys;
+    machine.settings = setup.settings;
+    for (const auto& [letter, disc] : setup.cdroms) {
+        machine.cdroms[letter] = disc ? iso_disc(*disc) : std::filesystem::path{};
+    }
+    testing_support::write_machine(folder_.path(), machine);
+    std::string error;
+    EXPECT_TRUE(
+        cachedriver::create_acceleration_file(c_drive() / setup.file_name, setup.file_slots, error))
+        << error;
+    machine_ = testing_support::open_machine(folder_.path());
+    if (machine_) {
+        session_ = std::make_unique<session::Session>(*machine_);
+    }
+}
+
+WindowsPc::~WindowsPc() {
+    session_.reset();
+    machine_.reset();
+}
+
+void WindowsPc::in_task(const std::function<void()>& body) {
+    ASSERT_NE(session_, nullptr);
+    task_body() = body;
+    session_->register_program("caller", run_task_body);
+    {
+        session::BatonGuard guard(session_->baton());
+        ASSERT_GE(session_->start("caller", SW_SHOW, machine_->shell()), 32u);
+    }
+    EXPECT_TRUE(session_->run(600'000, [&] { return session_->running_tasks() == 0; }));
+    EXPECT_TRUE(session_->faults().empty());
+    task_body() = nullptr;
+}
+
+FARPTR16 WindowsPc::entry_point() {
+    FARPTR16 entry = FARNULL;
+    in_task([&] { entry = query_entry_point(); });
+    return entry;
+}
+
+std::optional<std::vector<VXDREGS>> WindowsPc::calls(std::vector<VXDREGS> blocks) {
+    bool found = false;
+    in_task([&] {
+        const FARPTR16 entry = query_entry_point();
+        found = entry != FARNULL;
+        if (found) {
+            for (VXDREGS& block : blocks) {
+                CallVxdEntry(entry, &block);
+            }
+        }
+    });
+    if (!found) {
+        return std::nullopt;
+    }
+    return blocks;
+}
+
+VXDREGS WindowsPc::call(uint32_t function, uint32_t ebx) {
+    const auto answered = calls({VXDREGS{function, ebx, 0, 0, 0, 0}});
+    EXPECT_TRUE(answered) << "no entry point";
+    return answered ? answered->front() : VXDREGS{};
+}
+
+std::optional<std::vector<uint8_t>> WindowsPc::read(char drive, uint32_t lba, uint16_t count) {
+    const auto paragraphs = static_cast<uint16_t>((uint32_t{count} * 2048 + 15) / 16);
+    const auto segment = machine_->dos_memory().allocate(paragraphs);
+    EXPECT_TRUE(segment);
+    if (!segment) {
+        return std::nullopt;
+    }
+    machine::Registers regs;
+    regs.eax = 0x1508;
+    regs.ecx = static_cast<uint32_t>(drive - 'A');
+    regs.edx = count;
+    regs.esi = lba >> 16;
+    regs.edi = lba & 0xFFFF;
+    regs.es = *segment;
+    machine_->interrupt(0x2F, regs);
+    std::optional<std::vector<uint8_t>> out;
+    if (!regs.carry()) {
+        out.emplace(size_t{count} * 2048);
+        machine_->memory().read(machine::linear(*segment, 0), *out);
+    }
+    machine_->dos_memory().free(*segment);
+    return out;
+}
+
+void WindowsPc::read_repeatedly(char drive, uint32_t lba, uint32_t times) {
+    const auto segment = machine_->dos_memory().allocate(2048 / 16);
+    ASSERT_TRUE(segment);
+    for (uint32_t i = 0; i < times; ++i) {
+        machine::Registers regs;
+        regs.eax = 0x1508;
+        regs.ecx = static_cast<uint32_t>(drive - 'A');
+        regs.edx = 1;
+        regs.esi = lba >> 16;
+        regs.edi = lba & 0xFFFF;
+        regs.es = *segment;
+        machine_->interrupt(0x2F, regs);
+        ASSERT_FALSE(regs.carry());
+    }
+    machine_->dos_memory().free(*segment);
+}
+
+uint64_t WindowsPc::cd_sectors(char drive) {
+    return machine_->drives()[drive - 'A'].unit->sectors_read();
+}
+
+void WindowsPc::disk_reset() {
+    machine::Registers regs;
+    regs.eax = 0x0D00;
+    machine_->interrupt(0x21, regs);
+}
+
+uint16_t WindowsPc::command(char drive, uint8_t sub_command) {
+    const auto segment = machine_->dos_memory().allocate((kRequestBytes + 15) / 16);
+    EXPECT_TRUE(segment);
+    if (!segment) {
+        return 0;
+    }
+    auto& memory = machine_->memory();
+    const uint32_t request = machine::linear(*segment, 0);
+    memory.fill(request, kRequestBytes, 0);
+    memory.write8(request + 0, 25);
+    memory.write8(request + 2, 12);
+    memory.write16(request + 14, 25);
+    memory.write16(request + 16, *segment);
+    memory.write16(request + 18, 13);
+    memory.write8(request + 25, 0xFF);
+    memory.write8(request + 26, sub_command);
+    machine::Registers regs;
+    regs.eax = 0x1510;
+    regs.ecx = static_cast<uint32_t>(drive - 'A');
+    regs.es = *segment;
+    machine_->interrupt(0x2F, regs);
+    const uint16_t status = memory.read16(request + 3);
+    machine_->dos_memory().free(*segment);
+    return status;
+}
+
+void WindowsPc::insert(char drive, int disc) {
+    std::string error;
+    EXPECT_TRUE(machine_->insert(static_cast<uint8_t>(drive - 'A'), iso_disc(disc), error))
+        << error;
+}
+
+void WindowsPc::eject(char drive) {
+    std::string error;
+    EXPECT_TRUE(machine_->eject(static_cast<uint8_t>(drive - 'A'), error)) << error;
+}
+
+void WindowsPc::rewrite_config_sys(const std::string& text) {
+    testing_support::write_file(c_drive() / "CONFIG.SYS", text);
+}
+
+bool WindowsPc::has_message(const std::string& part) const {
+    for (const auto& line : machine_->boot_messages()) {
+        if (line.find(part) != std::string::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t WindowsPc::header(char drive) {
+    const auto* entry = machine_->mscdex().find(static_cast<uint8_t>(drive - 'A'));
+    EXPECT_NE(entry, nullptr) << drive;
+    return entry == nullptr ? 0 : machine::linear(entry->header_segment, entry->header_offset);
+}
+
+uint32_t WindowsPc::block32(uint32_t s, char drive) {
+    return machine_->memory().read32(header(drive) + 36 + s);
+}
+
+bool WindowsPc::beef_on_chain() {
+    for (const auto& entry : machine_->chain().walk()) {
+        const uint32_t at = machine::linear(entry.segment, entry.offset);
+        if ((entry.attribute & machine::kCharacterDevice) != 0 &&
+            machine_->memory().read32(at + 28) == 0x46454542) {  // "BEEF"
+            return true;
+        }
+    }
+    return false;
+}
+
+cachedriver::Cache& WindowsPc::cache() {
+    cachedriver::Cache* cache = cachedriver::find_cache(machine_->mscdex(), machine_->chain());
+    EXPECT_NE(cache, nullptr);
+    return *cache;
+}
+
+}  // namespace cachedriver_test
