@@ -11,7 +11,7 @@
 #include <cstring>
 #include <limits>
 
-#include "platform/cachedriver/bytes.h"
+#include "platform/base/le_bytes.h"
 #include "platform/cachedriver/whole_io.h"
 
 namespace cachedriver {
@@ -33,7 +33,7 @@ std::vector<uint8_t> directory_bytes(uint32_t first, uint32_t count, EntryOf&& e
     for (uint32_t i = 0; i < count; ++i) {
         const uint32_t index = first + i;
         const uint32_t value = index % kGroupDwords == 0 ? marker_dword(index) : entry_of(index);
-        put32(bytes, size_t{i} * 4, value);
+        base::write_le32(bytes, size_t{i} * 4, value);
     }
     return bytes;
 }
@@ -108,8 +108,8 @@ bool create_acceleration_file(const std::filesystem::path& file, uint32_t slots,
     }
     std::vector<uint8_t> header(kHeaderBytes, 0);
     std::copy(kMagic.begin(), kMagic.end(), header.begin());
-    put32(header, kVersionAt, kVersion);
-    put32(header, kSlotsAt, slots);
+    base::write_le32(header, kVersionAt, kVersion);
+    base::write_le32(header, kSlotsAt, slots);
     DiscTags{}.save(std::span(header).subspan(kTagsAt));
     const uint64_t directory = kHeaderBytes + (uint64_t{slots} + 1) * kSlotBytes;
     const uint32_t dwords = directory_dwords(slots);
@@ -166,10 +166,10 @@ std::unique_ptr<AccelerationFile> AccelerationFile::open(int fd, const std::file
     if (!read_all(fd, head, 0) || !std::equal(kMagic.begin(), kMagic.end(), head.begin())) {
         return fail("not an acceleration file (no header)");
     }
-    if (get32(head, kVersionAt) != kVersion) {
+    if (base::read_le32(head, kVersionAt) != kVersion) {
         return fail("acceleration file of another format version");
     }
-    const uint32_t slots = get32(head, kSlotsAt);
+    const uint32_t slots = base::read_le32(head, kSlotsAt);
     if (slots > max_slots() ||
         static_cast<uint64_t>(info.st_size) != acceleration_file_size(slots)) {
         return fail("size does not match its " + std::to_string(slots) + " slots");
@@ -190,7 +190,7 @@ bool AccelerationFile::read_entries(std::vector<uint32_t>& out, std::string& err
     }
     out.assign(slots_, kEmptyEntry);
     for (uint32_t index = 0; index < dwords; ++index) {
-        const uint32_t value = get32(bytes, size_t{index} * 4);
+        const uint32_t value = base::read_le32(bytes, size_t{index} * 4);
         if (index % kGroupDwords == 0) {
             if (value == 0) {
                 error =

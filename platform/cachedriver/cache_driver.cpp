@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/dos_device.h"
 #include "platform/cachedriver/locate.h"
 #include "platform/cachedriver/options.h"
-#include "platform/cachedriver/text.h"
 #include "platform/cachedriver/windows_driver.h"
 
 namespace cachedriver {
@@ -101,7 +101,7 @@ void open_file(pcsys::BootContext& context, Cache& cache, Flavour flavour, const
         return;
     }
     say("acceleration file " + std::string(1, dos::drive_letter(located->drive)) + ":\\" +
-        upper(acceleration_file_name(located->drive, flavour)) + ", " +
+        base::upper(acceleration_file_name(located->drive, flavour)) + ", " +
         std::to_string(cache.file()->slots()) + " slots");
 }
 
@@ -111,7 +111,7 @@ std::unique_ptr<pcsys::ResidentDriver> load(pcsys::BootContext& context, std::st
                                             std::string_view options_text) {
     const auto flavour = flavour_of(file_name);
     if (!flavour) {
-        context.messages.push_back(upper(file_name) + ": not a cache driver; not loaded");
+        context.messages.push_back(base::upper(file_name) + ": not a cache driver; not loaded");
         return nullptr;
     }
     const std::string name(driver_name(*flavour));
@@ -124,9 +124,9 @@ std::unique_ptr<pcsys::ResidentDriver> load(pcsys::BootContext& context, std::st
     if (!options) {
         return refuse(error);
     }
-    if (!iequals(options->device, context.cd_device_name)) {
+    if (!base::iequals(options->device, context.cd_device_name)) {
         return refuse("no CD-ROM device " + options->device + " (this machine's is " +
-                      upper(context.cd_device_name) + ")");
+                      base::upper(context.cd_device_name) + ")");
     }
     const auto fronted = find_cd_device(context);
     if (!fronted) {

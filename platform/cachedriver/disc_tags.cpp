@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/cachedriver/bytes.h"
+#include "platform/base/le_bytes.h"
 
 namespace cachedriver {
 
 uint32_t disc_signature(std::span<const uint8_t> sector16) {
     uint32_t s = 0;
     for (size_t at = 0; at + 4 <= sector16.size() && at < 2048; at += 4) {
-        s = ((s << 1) ^ get32(sector16, at)) | (s >> 31);
+        s = ((s << 1) ^ base::read_le32(sector16, at)) | (s >> 31);
     }
     return s;
 }
@@ -67,20 +67,20 @@ uint32_t DiscTags::used() const {
 
 void DiscTags::save(std::span<uint8_t> out) const {
     std::fill(out.begin(), out.begin() + kSavedBytes, 0);
-    put32(out, 0, clock_);
+    base::write_le32(out, 0, clock_);
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) {
-        put32(out, 8 * tag, entries_[tag].signature);
-        put32(out, 8 * tag + 4, entries_[tag].last_seen);
-        put32(out, kSizesAt + 4 * (tag - kFirstTag), entries_[tag].sectors);
+        base::write_le32(out, 8 * tag, entries_[tag].signature);
+        base::write_le32(out, 8 * tag + 4, entries_[tag].last_seen);
+        base::write_le32(out, kSizesAt + 4 * (tag - kFirstTag), entries_[tag].sectors);
     }
 }
 
 void DiscTags::load(std::span<const uint8_t> in) {
     entries_ = {};
-    clock_ = get32(in, 0);
+    clock_ = base::read_le32(in, 0);
     for (int tag = kFirstTag; tag <= kLastTag; ++tag) {
-        const Entry entry{get32(in, 8 * tag), get32(in, 8 * tag + 4),
-                          get32(in, kSizesAt + 4 * (tag - kFirstTag))};
+        const Entry entry{base::read_le32(in, 8 * tag), base::read_le32(in, 8 * tag + 4),
+                          base::read_le32(in, kSizesAt + 4 * (tag - kFirstTag))};
         if (entry.last_seen == 0) {
             break;
         }

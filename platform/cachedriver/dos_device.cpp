@@ -2,9 +2,9 @@
 
 #include <array>
 
+#include "platform/base/text.h"
 #include "platform/cachedriver/locate.h"
 #include "platform/cachedriver/statistics.h"
-#include "platform/cachedriver/text.h"
 
 namespace cachedriver {
 
@@ -182,7 +182,7 @@ void DosDevice::switch_file(const std::string& name) {
     std::unique_ptr<AccelerationFile> file;
     std::string error;
     if (!name.empty()) {
-        const char letter = upper_char(name[0]);
+        const char letter = base::upper(name[0]);
         if (letter >= 'A' && letter <= 'Z') {
             if (auto located = open_in_root(drives_, static_cast<uint8_t>(letter - 'A'), name)) {
                 file = AccelerationFile::open(located->fd.release(), located->path, error);

@@ -2,8 +2,8 @@
 
 #include <fcntl.h>
 
+#include "platform/base/text.h"
 #include "platform/cachedriver/acceleration_file.h"
-#include "platform/cachedriver/text.h"
 #include "platform/dos/fixed_drive.h"
 
 namespace cachedriver {
@@ -18,7 +18,7 @@ std::optional<LocatedFile> open_in_root(const dos::Drives& drives, uint8_t drive
     if (host.open_directory({}, root) != 0) {
         return std::nullopt;
     }
-    const auto entry = host.lookup(root, upper(name));
+    const auto entry = host.lookup(root, base::upper(name));
     if (!entry || entry->directory) {
         return std::nullopt;
     }

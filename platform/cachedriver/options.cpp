@@ -3,15 +3,15 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/cachedriver/fmv.h"
-#include "platform/cachedriver/text.h"
 
 namespace cachedriver {
 
 std::optional<Flavour> flavour_of(std::string_view file_name) {
     const auto slash = file_name.find_last_of("\\/:");
     const std::string name =
-        upper(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
+        base::upper(slash == std::string_view::npos ? file_name : file_name.substr(slash + 1));
     if (name == "VIRA10.386") {
         return Flavour::vira10;
     }
@@ -58,7 +58,7 @@ bool apply(std::string_view word, Options& options, std::optional<uint16_t>& t,
     if (word.size() < 2 || word[0] != '/') {
         return bad("options begin with '/'");
     }
-    const char letter = upper_char(word[1]);
+    const char letter = base::upper(word[1]);
     if (letter == 'T' || letter == 'X') {
         const auto value = value_of(word);
         const auto parsed = value ? number(*value, 0xFFFF) : std::nullopt;
@@ -78,7 +78,7 @@ bool apply(std::string_view word, Options& options, std::optional<uint16_t>& t,
             if (value.empty() || value.size() > 8) {
                 return bad("a device name has 1 to 8 characters");
             }
-            options.device = upper(value);
+            options.device = base::upper(value);
             return true;
         case 'R': {
             const auto kb = number(value, kMaxRamKb);
@@ -89,7 +89,7 @@ bool apply(std::string_view word, Options& options, std::optional<uint16_t>& t,
             return true;
         }
         case 'V': {
-            const std::string variant = upper(value);
+            const std::string variant = base::upper(value);
             if (variant != "XT" && variant != "STD") {
                 return bad("the variant is XT or STD");
             }
@@ -97,7 +97,7 @@ bool apply(std::string_view word, Options& options, std::optional<uint16_t>& t,
             return true;
         }
         case 'A': {
-            const std::string drive = upper(value);
+            const std::string drive = base::upper(value);
             const bool letter_only = drive.size() == 1 || (drive.size() == 2 && drive[1] == ':');
             if (!letter_only || drive[0] < 'C' || drive[0] > 'Z') {
                 return bad("expected a drive letter C to Z");
@@ -116,7 +116,7 @@ std::optional<Options> parse_options(std::string_view text, std::string& error) 
     Options options;
     std::optional<uint16_t> t;
     std::optional<uint16_t> x;
-    for (const std::string_view word : words(text)) {
+    for (const std::string_view word : base::split_words(text)) {
         if (!apply(word, options, t, x, error)) {
             return std::nullopt;
         }

@@ -9,7 +9,7 @@
 #include <cerrno>
 #include <cstring>
 
-#include "platform/cachedriver/bytes.h"
+#include "platform/base/le_bytes.h"
 #include "platform/cachedriver/crc32c.h"
 #include "platform/cachedriver/whole_io.h"
 
@@ -36,7 +36,7 @@ bool read_records(int fd, uint32_t slots, std::vector<SlotSum>& sums) {
     if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) ||
         static_cast<uint64_t>(info.st_size) != file_size(slots) || !read_all(fd, head, 0) ||
         !std::equal(kMagic.begin(), kMagic.end(), head.begin()) ||
-        get32(head, kVersionAt) != kVersion || get32(head, kSlotsAt) != slots) {
+        base::read_le32(head, kVersionAt) != kVersion || base::read_le32(head, kSlotsAt) != slots) {
         return false;
     }
     std::vector<uint8_t> bytes(size_t{slots} * kRecordBytes);
@@ -45,7 +45,8 @@ bool read_records(int fd, uint32_t slots, std::vector<SlotSum>& sums) {
     }
     sums.resize(slots);
     for (uint32_t slot = 0; slot < slots; ++slot) {
-        sums[slot] = {get32(bytes, slot * kRecordBytes), get32(bytes, slot * kRecordBytes + 4)};
+        sums[slot] = {base::read_le32(bytes, slot * kRecordBytes),
+                      base::read_le32(bytes, slot * kRecordBytes + 4)};
     }
     return true;
 }
@@ -83,8 +84,8 @@ std::unique_ptr<SlotSums> SlotSums::open(const std::filesystem::path& file, uint
     }
     std::array<uint8_t, kRecordsAt> head{};
     std::copy(kMagic.begin(), kMagic.end(), head.begin());
-    put32(head, kVersionAt, kVersion);
-    put32(head, kSlotsAt, slots);
+    base::write_le32(head, kVersionAt, kVersion);
+    base::write_le32(head, kSlotsAt, slots);
     if (::ftruncate(fd, static_cast<off_t>(file_size(slots))) != 0 || !write_all(fd, head, 0) ||
         ::fsync(fd) != 0 || ::rename(made.c_str(), path.c_str()) != 0) {
         error = path.string() + ": " + std::strerror(errno);
@@ -103,8 +104,8 @@ SlotSums::~SlotSums() {
 bool SlotSums::write(uint32_t first_slot, std::span<const SlotSum> sums) {
     std::vector<uint8_t> bytes(sums.size() * kRecordBytes);
     for (size_t i = 0; i < sums.size(); ++i) {
-        put32(bytes, i * kRecordBytes, sums[i].entry);
-        put32(bytes, i * kRecordBytes + 4, sums[i].crc);
+        base::write_le32(bytes, i * kRecordBytes, sums[i].entry);
+        base::write_le32(bytes, i * kRecordBytes + 4, sums[i].crc);
     }
     return write_all(fd_, bytes, kRecordsAt + uint64_t{first_slot} * kRecordBytes);
 }

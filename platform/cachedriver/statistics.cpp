@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstring>
 
-#include "platform/cachedriver/bytes.h"
+#include "platform/base/le_bytes.h"
 
 namespace cachedriver {
 
@@ -42,7 +42,7 @@ class Dwords {
             std::memcpy(block.data(), dwords_.data(), kBlockBytes);
         } else {
             for (uint32_t i = 0; i < dwords_.size(); ++i) {
-                put32(block, 4 * i, dwords_[i]);
+                base::write_le32(block, 4 * i, dwords_[i]);
             }
         }
     }

@@ -2,8 +2,8 @@
 
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/cachedriver/disc_tags.h"
-#include "platform/cachedriver/text.h"
 
 namespace cachedriver {
 
@@ -114,13 +114,13 @@ void answer(Cache& cache, machine::VxdRegisters& regs) {
 }  // namespace
 
 std::optional<Offers> parse_offers(std::string_view text) {
-    if (iequals(text, "both")) {
+    if (base::iequals(text, "both")) {
         return Offers::both;
     }
-    if (iequals(text, "dos")) {
+    if (base::iequals(text, "dos")) {
         return Offers::dos;
     }
-    if (iequals(text, "windows")) {
+    if (base::iequals(text, "windows")) {
         return Offers::windows;
     }
     return std::nullopt;

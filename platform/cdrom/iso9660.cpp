@@ -1,7 +1,9 @@
 #include "platform/cdrom/iso9660.h"
 
 #include <array>
-#include <cctype>
+
+#include "platform/base/le_bytes.h"
+#include "platform/base/text.h"
 
 namespace cdrom::iso9660 {
 
@@ -38,13 +40,6 @@ constexpr uint8_t kFlagDirectory = 0x02;
 // No directory of a real disc comes near this; a larger size is a broken
 // record, and refusing it keeps a bad image from making us read for ever.
 constexpr uint32_t kMaxDirectoryBytes = 4u << 20;
-
-uint16_t le16(const uint8_t* p) {
-    return static_cast<uint16_t>(p[0] | p[1] << 8);
-}
-uint32_t le32(const uint8_t* p) {
-    return uint32_t{p[0]} | uint32_t{p[1]} << 8 | uint32_t{p[2]} << 16 | uint32_t{p[3]} << 24;
-}
 
 // Inside a file system a sector that is not there means the disc is
 // broken, not that the caller asked for too much.
@@ -108,7 +103,7 @@ bool parse_record(const uint8_t* record, size_t room, Entry& entry, bool& dot) {
     if (name_length == 0 || kName + name_length > length) {
         return false;
     }
-    const uint64_t lba = uint64_t{le32(record + kExtent)} + record[kExtendedLength];
+    const uint64_t lba = uint64_t{base::read_le32(record + kExtent)} + record[kExtendedLength];
     if (lba > UINT32_MAX) {
         return false;
     }
@@ -122,21 +117,8 @@ bool parse_record(const uint8_t* record, size_t room, Entry& entry, bool& dot) {
     entry.directory = (flags & kFlagDirectory) != 0;
     entry.hidden = (flags & kFlagExistence) != 0;
     entry.lba = static_cast<uint32_t>(lba);
-    entry.size = le32(record + kDataLength);
+    entry.size = base::read_le32(record + kDataLength);
     dos_date_time(record + kRecorded, entry.dos_date, entry.dos_time);
-    return true;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < a.size(); ++i) {
-        if (std::toupper(static_cast<unsigned char>(a[i])) !=
-            std::toupper(static_cast<unsigned char>(b[i]))) {
-            return false;
-        }
-    }
     return true;
 }
 
@@ -159,7 +141,7 @@ ReadStatus read_volume(const SectorReader& read, Volume& out) {
         if (sector[0] != kPrimaryDescriptor) {
             continue;
         }
-        if (le16(&sector[kLogicalBlockSize]) != kSectorSize) {
+        if (base::read_le16(sector, kLogicalBlockSize) != kSectorSize) {
             return ReadStatus::read_fault;
         }
         Entry root;
@@ -174,7 +156,7 @@ ReadStatus read_volume(const SectorReader& read, Volume& out) {
                (volume.label.back() == ' ' || volume.label.back() == '\0')) {
             volume.label.pop_back();
         }
-        volume.volume_sectors = le32(&sector[kVolumeSpaceSize]);
+        volume.volume_sectors = base::read_le32(sector, kVolumeSpaceSize);
         volume.root_lba = root.lba;
         volume.root_size = root.size;
         out = std::move(volume);
@@ -243,7 +225,7 @@ ReadStatus find_path(const SectorReader& read, const Volume& volume, std::string
         }
         const Entry* match = nullptr;
         for (const Entry& entry : entries) {
-            if (same_name(entry.name, component)) {
+            if (base::iequals(entry.name, component)) {
                 match = &entry;
                 break;
             }

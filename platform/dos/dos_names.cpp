@@ -1,5 +1,6 @@
 #include "platform/dos/dos_names.h"
 
+#include "platform/base/text.h"
 #include "platform/dos/dos_services.h"
 
 namespace dos {
@@ -9,19 +10,15 @@ namespace {
 constexpr size_t kNameLength = 8;
 constexpr size_t kExtensionLength = 3;
 
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 std::optional<std::string> normalise(std::string_view name, bool wildcards) {
     if (name.empty() || name == "." || name == "..") {
         return std::nullopt;
     }
     const auto dot = name.find('.');
-    std::string_view base = name.substr(0, dot);
+    std::string_view stem = name.substr(0, dot);
     std::string_view extension =
         dot == std::string_view::npos ? std::string_view{} : name.substr(dot + 1);
-    if (base.empty() || base.size() > kNameLength || extension.size() > kExtensionLength ||
+    if (stem.empty() || stem.size() > kNameLength || extension.size() > kExtensionLength ||
         extension.find('.') != std::string_view::npos) {
         return std::nullopt;
     }
@@ -32,11 +29,11 @@ std::optional<std::string> normalise(std::string_view name, bool wildcards) {
             if (!is_name_char(c) && !(wildcards && (c == '?' || c == '*'))) {
                 return false;
             }
-            out.push_back(upper(c));
+            out.push_back(base::upper(c));
         }
         return true;
     };
-    if (!take(base)) {
+    if (!take(stem)) {
         return std::nullopt;
     }
     if (!extension.empty()) {
@@ -56,7 +53,7 @@ void fill_part(std::string_view part, char* out, size_t width) {
             }
             return;
         }
-        out[i] = i < part.size() ? upper(part[i]) : ' ';
+        out[i] = i < part.size() ? base::upper(part[i]) : ' ';
     }
 }
 
@@ -79,14 +76,11 @@ std::optional<std::string> to_83_pattern(std::string_view name) {
 }
 
 bool is_device_name(std::string_view name) {
-    const std::string_view base = name.substr(0, name.find('.'));
-    if (base.size() < 3 || base.size() > 6) {
+    const std::string_view part = name.substr(0, name.find('.'));
+    if (part.size() < 3 || part.size() > 6) {
         return false;
     }
-    std::string text;
-    for (char c : base) {
-        text.push_back(upper(c));
-    }
+    const std::string text = base::upper(part);
     if (text == "CON" || text == "NUL" || text == "AUX" || text == "PRN" || text == "CLOCK$") {
         return true;
     }

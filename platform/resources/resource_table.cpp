@@ -4,17 +4,10 @@
 #include <map>
 #include <mutex>
 
+#include "platform/base/text.h"
+
 namespace ovira::resources {
 namespace {
-
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool equal_ignoring_case(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return upper(x) == upper(y); });
-}
 
 template <typename Resource>
 const Resource* find_named(const std::vector<Resource>& resources, std::string_view name) {
@@ -25,9 +18,7 @@ const Resource* find_named(const std::vector<Resource>& resources, std::string_v
 }
 
 std::string registry_key(std::string_view program_name) {
-    std::string key(program_name);
-    std::transform(key.begin(), key.end(), key.begin(), upper);
-    return key;
+    return base::upper(program_name);
 }
 
 struct Registry {
@@ -110,7 +101,7 @@ bool same_resource_name(std::string_view a, std::string_view b) {
     if (id_a || id_b) {
         return id_a == id_b;
     }
-    return equal_ignoring_case(a, b);
+    return base::iequals(a, b);
 }
 
 bool is_right_aligned(const MenuItem& item) {

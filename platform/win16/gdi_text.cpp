@@ -12,6 +12,16 @@
 
 using namespace win16::gdi_objects;
 
+// DrawText hands its format to the layout unchanged: the two sets of flags
+// are one set of bits.
+static_assert(DT_TOP == gdi::dt::kTop && DT_LEFT == gdi::dt::kLeft &&
+              DT_CENTER == gdi::dt::kCenter && DT_RIGHT == gdi::dt::kRight &&
+              DT_VCENTER == gdi::dt::kVCenter && DT_BOTTOM == gdi::dt::kBottom &&
+              DT_WORDBREAK == gdi::dt::kWordBreak && DT_SINGLELINE == gdi::dt::kSingleLine &&
+              DT_EXPANDTABS == gdi::dt::kExpandTabs && DT_TABSTOP == gdi::dt::kTabStop &&
+              DT_NOCLIP == gdi::dt::kNoClip && DT_EXTERNALLEADING == gdi::dt::kExternalLeading &&
+              DT_CALCRECT == gdi::dt::kCalcRect && DT_NOPREFIX == gdi::dt::kNoPrefix);
+
 namespace {
 
 // The text a count gives: a negative count reads up to the NUL, and no

@@ -4,39 +4,10 @@
 #include <cstddef>
 #include <utility>
 
+#include "platform/base/text.h"
+
 namespace win16 {
 namespace {
-
-bool is_blank(char c) {
-    return c == ' ' || c == '\t';
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && is_blank(s.front())) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && is_blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-std::string_view trim_end(std::string_view s) {
-    while (!s.empty() && is_blank(s.back())) {
-        s.remove_suffix(1);
-    }
-    return s;
-}
-
-// ASCII only: profile names are compared the same way in every code page.
-char fold(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                              [](char x, char y) { return fold(x) == fold(y); });
-}
 
 enum class LineKind { other, header, key };
 
@@ -57,31 +28,29 @@ Line classify(std::string_view text, size_t begin, size_t content_end, size_t en
     line.content_end = content_end;
     line.end = end;
     const std::string_view content = text.substr(begin, content_end - begin);
-    const std::string_view body = trim(content);
+    const std::string_view body = base::trim(content);
     if (body.empty() || body.front() == ';') {
         return line;
     }
     if (body.front() == '[') {
         const std::string_view inside = body.substr(1);
         line.kind = LineKind::header;
-        line.name = trim(inside.substr(0, inside.find(']')));
+        line.name = base::trim(inside.substr(0, inside.find(']')));
         return line;
     }
     const size_t equals = content.find('=');
     if (equals == std::string_view::npos) {
         return line;
     }
-    const std::string_view name = trim(content.substr(0, equals));
+    const std::string_view name = base::trim(content.substr(0, equals));
     if (name.empty()) {
         return line;
     }
-    size_t value_at = equals + 1;
-    while (value_at < content.size() && is_blank(content[value_at])) {
-        ++value_at;
-    }
+    const std::string_view value = base::trim_start(content.substr(equals + 1));
+    const size_t value_at = content.size() - value.size();
     line.kind = LineKind::key;
     line.name = name;
-    line.value = trim(content.substr(value_at));
+    line.value = base::trim_end(value);
     line.value_begin = begin + value_at;
     return line;
 }
@@ -113,7 +82,7 @@ struct Section {
 std::vector<Section> sections_named(const std::vector<Line>& lines, std::string_view name) {
     std::vector<Section> found;
     for (size_t i = 0; i < lines.size(); ++i) {
-        if (lines[i].kind != LineKind::header || !same_name(lines[i].name, name)) {
+        if (lines[i].kind != LineKind::header || !base::iequals(lines[i].name, name)) {
             continue;
         }
         size_t end = i + 1;
@@ -126,10 +95,10 @@ std::vector<Section> sections_named(const std::vector<Line>& lines, std::string_
 }
 
 std::optional<Section> first_section(const std::vector<Line>& lines, std::string_view name) {
-    if (trim(name).empty()) {
+    if (base::trim(name).empty()) {
         return std::nullopt;
     }
-    const std::vector<Section> found = sections_named(lines, trim(name));
+    const std::vector<Section> found = sections_named(lines, base::trim(name));
     if (found.empty()) {
         return std::nullopt;
     }
@@ -139,7 +108,7 @@ std::optional<Section> first_section(const std::vector<Line>& lines, std::string
 std::optional<size_t> find_key(const std::vector<Line>& lines, Section section,
                                std::string_view key) {
     for (size_t i = section.header + 1; i < section.end; ++i) {
-        if (lines[i].kind == LineKind::key && same_name(lines[i].name, key)) {
+        if (lines[i].kind == LineKind::key && base::iequals(lines[i].name, key)) {
             return i;
         }
     }
@@ -156,7 +125,7 @@ std::string_view unquote(std::string_view value) {
 
 void add_once(std::vector<std::string>& names, std::string_view name) {
     const bool known = std::any_of(names.begin(), names.end(),
-                                   [&](const std::string& n) { return same_name(n, name); });
+                                   [&](const std::string& n) { return base::iequals(n, name); });
     if (!known) {
         names.emplace_back(name);
     }
@@ -236,10 +205,10 @@ std::optional<std::string> find_profile_value(std::string_view text, std::string
                                               std::string_view key) {
     const std::vector<Line> lines = split(text);
     const std::optional<Section> found = first_section(lines, section);
-    if (!found || trim(key).empty()) {
+    if (!found || base::trim(key).empty()) {
         return std::nullopt;
     }
-    const std::optional<size_t> line = find_key(lines, *found, trim(key));
+    const std::optional<size_t> line = find_key(lines, *found, base::trim(key));
     if (!line) {
         return std::nullopt;
     }
@@ -281,7 +250,7 @@ ProfileRead get_profile_string(std::string_view text, std::optional<std::string_
     if (const std::optional<std::string> value = find_profile_value(text, *section, *key)) {
         return copy_string(*value, buffer_size);
     }
-    return copy_string(trim_end(default_value), buffer_size);
+    return copy_string(base::trim_end(default_value), buffer_size);
 }
 
 uint16_t get_profile_int(std::string_view text, std::string_view section, std::string_view key,
@@ -291,10 +260,7 @@ uint16_t get_profile_int(std::string_view text, std::string_view section, std::s
     if (!value || value->empty()) {
         return fallback;
     }
-    std::string_view digits = *value;
-    while (!digits.empty() && is_blank(digits.front())) {
-        digits.remove_prefix(1);
-    }
+    std::string_view digits = base::trim_start(*value);
     const bool negative = !digits.empty() && digits.front() == '-';
     if (negative) {
         digits.remove_prefix(1);
@@ -312,7 +278,7 @@ uint16_t get_profile_int(std::string_view text, std::string_view section, std::s
 std::optional<std::string> write_profile_string(std::string_view text, std::string_view section,
                                                 std::optional<std::string_view> key,
                                                 std::optional<std::string_view> value) {
-    const std::string_view section_name = trim(section);
+    const std::string_view section_name = base::trim(section);
     if (!writable_section(section_name)) {
         return std::nullopt;
     }
@@ -325,7 +291,7 @@ std::optional<std::string> write_profile_string(std::string_view text, std::stri
         }
         return without_lines(text, lines, ranges);
     }
-    const std::string_view key_name = trim(*key);
+    const std::string_view key_name = base::trim(*key);
     if (!writable_key(key_name) || (value && has_control(*value))) {
         return std::nullopt;
     }
@@ -335,7 +301,7 @@ std::optional<std::string> write_profile_string(std::string_view text, std::stri
         std::vector<std::pair<size_t, size_t>> ranges;
         if (found) {
             for (size_t i = found->header + 1; i < found->end; ++i) {
-                if (lines[i].kind == LineKind::key && same_name(lines[i].name, key_name)) {
+                if (lines[i].kind == LineKind::key && base::iequals(lines[i].name, key_name)) {
                     ranges.emplace_back(i, i + 1);
                 }
             }
@@ -350,7 +316,7 @@ std::optional<std::string> write_profile_string(std::string_view text, std::stri
         }
         if (!lines.empty()) {
             const Line& last = lines.back();
-            if (!trim(text.substr(last.begin, last.content_end - last.begin)).empty()) {
+            if (!base::trim(text.substr(last.begin, last.content_end - last.begin)).empty()) {
                 out.append("\r\n");
             }
         }

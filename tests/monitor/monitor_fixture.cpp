@@ -6,6 +6,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/win16/message_box.h"
 #include "tests/platform/cachedriver/discs.h"
+#include "tests/support/cd_reads.h"
 
 namespace monitor_test {
 
@@ -149,20 +150,8 @@ bool MonitorTest::ended() {
 void MonitorTest::read(char drive, uint32_t lba, uint16_t count) {
     session::BatonGuard guard(session_->baton());
     std::lock_guard lock(machine_->lock());
-    const auto paragraphs = static_cast<uint16_t>((uint32_t{count} * 2048 + 15) / 16);
-    const auto segment = machine_->dos_memory().allocate(paragraphs);
-    ASSERT_TRUE(segment);
-    machine::Registers regs;
-    regs.eax = 0x1508;
-    regs.ecx = static_cast<uint32_t>(drive - 'A');
-    regs.edx = count;
-    regs.esi = lba >> 16;
-    regs.edi = lba & 0xFFFF;
-    regs.es = *segment;
-    regs.ebx = 0;
-    machine_->interrupt(0x2F, regs);
-    EXPECT_FALSE(regs.carry()) << "read of " << drive << ": at " << lba;
-    machine_->dos_memory().free(*segment);
+    EXPECT_TRUE(testing_support::read_cd_sectors(*machine_, drive, lba, count))
+        << "read of " << drive << ": at " << lba;
 }
 
 void MonitorTest::misses(int count, char drive) {

@@ -3,6 +3,8 @@
 #include <array>
 #include <cstdio>
 
+#include "platform/base/text.h"
+
 namespace ovira::rc {
 namespace {
 
@@ -35,10 +37,6 @@ int hex_value(char c) {
     return -1;
 }
 
-char upper(char c) {
-    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 constexpr std::array<std::string_view, 8> kTwoCharOperators = {
     "||", "&&", "==", "!=", "<=", ">=", "<<", ">>"};
 constexpr std::string_view kOneCharOperators = ",|&+-*/%(){}~!<>^?:;=.[]";
@@ -46,15 +44,7 @@ constexpr std::string_view kOneCharOperators = ",|&+-*/%(){}~!<>^?:;=.[]";
 }  // namespace
 
 bool Token::is_keyword(std::string_view upper_keyword) const {
-    if (kind != TokenKind::identifier || text.size() != upper_keyword.size()) {
-        return false;
-    }
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (upper(text[i]) != upper_keyword[i]) {
-            return false;
-        }
-    }
-    return true;
+    return kind == TokenKind::identifier && base::iequals(text, upper_keyword);
 }
 
 std::string describe(const Token& token) {

@@ -5,6 +5,7 @@
 #include <optional>
 #include <utility>
 
+#include "platform/base/text.h"
 #include "tools/rc/file_reader.h"
 
 namespace ovira::rc {
@@ -30,21 +31,9 @@ std::optional<std::string> read_text(const std::filesystem::path& path, std::str
 }
 
 bool is_header(const std::filesystem::path& path) {
-    std::string ext = path.extension().string();
-    std::transform(ext.begin(), ext.end(), ext.begin(),
-                   [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; });
+    const std::string ext = base::lower(path.extension().string());
     return ext == ".h" || ext == ".hh" || ext == ".hpp" || ext == ".hxx" || ext == ".c" ||
            ext == ".cc" || ext == ".cpp" || ext == ".cxx";
-}
-
-std::string_view trim(std::string_view s) {
-    while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) {
-        s.remove_prefix(1);
-    }
-    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) {
-        s.remove_suffix(1);
-    }
-    return s;
 }
 
 std::filesystem::path identity(const std::filesystem::path& path) {
@@ -188,7 +177,7 @@ void Preprocessor::directive(SourcePos pos, const std::string& line) {
     if (!active()) {
         return;
     }
-    const std::string_view rest = trim(std::string_view(line).substr(words.offset()));
+    const std::string_view rest = base::trim(std::string_view(line).substr(words.offset()));
     if (d == "define") {
         define(pos, line, words.offset());
     } else if (d == "undef") {
@@ -218,7 +207,7 @@ void Preprocessor::define(SourcePos pos, const std::string& line, size_t name_at
     }
     Macro macro;
     macro.function_like = words.peek_char() == '(';
-    macro.body = std::string(trim(std::string_view(line).substr(name_at + words.offset())));
+    macro.body = std::string(base::trim(std::string_view(line).substr(name_at + words.offset())));
     macro.pos = pos;
     macros_.insert_or_assign(name.text, std::move(macro));
 }

@@ -5,6 +5,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "tests/platform/cachedriver/discs.h"
+#include "tests/support/cd_reads.h"
 
 namespace cachedriver_test {
 
@@ -79,27 +80,7 @@ cachedriver::Cache& CachePc::cache() {
 
 std::optional<std::vector<uint8_t>> CachePc::read(char drive, uint32_t lba, uint16_t count,
                                                   uint16_t* error) {
-    const auto paragraphs = static_cast<uint16_t>((uint32_t{count} * 2048 + 15) / 16);
-    const auto segment = machine_->dos_memory().allocate(paragraphs);
-    EXPECT_TRUE(segment);
-    machine::Registers regs;
-    regs.eax = 0x1508;
-    regs.ecx = static_cast<uint32_t>(drive - 'A');
-    regs.edx = count;
-    regs.esi = lba >> 16;
-    regs.edi = lba & 0xFFFF;
-    regs.es = *segment;
-    regs.ebx = 0;
-    machine_->interrupt(0x2F, regs);
-    std::optional<std::vector<uint8_t>> out;
-    if (!regs.carry()) {
-        out.emplace(size_t{count} * 2048);
-        machine_->memory().read(machine::linear(*segment, 0), *out);
-    } else if (error != nullptr) {
-        *error = regs.ax();
-    }
-    machine_->dos_memory().free(*segment);
-    return out;
+    return testing_support::read_cd_sectors(*machine_, drive, lba, count, error);
 }
 
 uint64_t CachePc::read_checked(char drive, uint32_t lba, uint16_t count, uint32_t disc) {

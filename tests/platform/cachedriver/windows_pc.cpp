@@ -8,6 +8,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "platform/win16/types.h"
+#include "tests/support/cd_reads.h"
 
 namespace cachedriver_test {
 
@@ -149,42 +150,14 @@ VXDREGS WindowsPc::call(uint32_t function, uint32_t ebx) {
 }
 
 std::optional<std::vector<uint8_t>> WindowsPc::read(char drive, uint32_t lba, uint16_t count) {
-    const auto paragraphs = static_cast<uint16_t>((uint32_t{count} * 2048 + 15) / 16);
-    const auto segment = machine_->dos_memory().allocate(paragraphs);
-    EXPECT_TRUE(segment);
-    if (!segment) {
-        return std::nullopt;
-    }
-    machine::Registers regs;
-    regs.eax = 0x1508;
-    regs.ecx = static_cast<uint32_t>(drive - 'A');
-    regs.edx = count;
-    regs.esi = lba >> 16;
-    regs.edi = lba & 0xFFFF;
-    regs.es = *segment;
-    machine_->interrupt(0x2F, regs);
-    std::optional<std::vector<uint8_t>> out;
-    if (!regs.carry()) {
-        out.emplace(size_t{count} * 2048);
-        machine_->memory().read(machine::linear(*segment, 0), *out);
-    }
-    machine_->dos_memory().free(*segment);
-    return out;
+    return testing_support::read_cd_sectors(*machine_, drive, lba, count);
 }
 
 void WindowsPc::read_repeatedly(char drive, uint32_t lba, uint32_t times) {
     const auto segment = machine_->dos_memory().allocate(2048 / 16);
     ASSERT_TRUE(segment);
     for (uint32_t i = 0; i < times; ++i) {
-        machine::Registers regs;
-        regs.eax = 0x1508;
-        regs.ecx = static_cast<uint32_t>(drive - 'A');
-        regs.edx = 1;
-        regs.esi = lba >> 16;
-        regs.edi = lba & 0xFFFF;
-        regs.es = *segment;
-        machine_->interrupt(0x2F, regs);
-        ASSERT_FALSE(regs.carry());
+        ASSERT_TRUE(testing_support::read_cd_sectors_at(*machine_, drive, lba, 1, *segment));
     }
     machine_->dos_memory().free(*segment);
 }
