@@ -5,16 +5,16 @@
 #include "fuzz/fuzz_input.h"
 #include "pc/command_words.h"
 #include "pc/line_editor.h"
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace {
 
 void read_line(std::string_view line) {
-    const auto words = pcsys::split_words(line.substr(0, line.find('#')));
+    const auto words = base::split_words(line.substr(0, line.find('#')));
     for (const auto& word : words) {
         (void)pc::parse_drive(word);
         (void)pc::parse_number(word);
-        (void)pcsys::to_lower(word);
+        (void)base::lower(word);
     }
 }
 
@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         }
     }
     // Lines as a script holds them, without the editor.
-    for (const auto line : pcsys::split_lines(text)) {
+    for (const auto line : base::split_lines(text)) {
         read_line(line);
     }
     return 0;

@@ -3,7 +3,7 @@
 #include <iostream>
 
 #include "pc/hit_rate.h"
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace pc {
 
@@ -128,11 +128,11 @@ bool Console::execute(std::string_view line) {
     last_failed_ = false;
     ran_program_ = false;
     const auto hash = line.find('#');
-    const auto words = pcsys::split_words(line.substr(0, hash));
+    const auto words = base::split_words(line.substr(0, hash));
     if (words.empty()) {
         return true;
     }
-    const std::string name = pcsys::to_lower(words[0]);
+    const std::string name = base::lower(words[0]);
     if (name == "quit" || name == "exit") {
         return false;
     }

@@ -4,7 +4,7 @@
 #include <cstdlib>
 
 #include "pc/console.h"
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace pc {
 

@@ -7,7 +7,7 @@
 #include "pc/read_pattern.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/api/dos.h"
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 #include "platform/win16/dos_calls.h"
 #include "platform/win16/windows.h"
 
@@ -138,7 +138,7 @@ std::optional<AppOptions> parse_app_options(const std::vector<std::string>& word
     }
     options.drive = *drive;
     for (size_t i = 1; i < words.size(); ++i) {
-        const std::string word = pcsys::to_lower(words[i]);
+        const std::string word = base::lower(words[i]);
         const auto equals = word.find('=');
         const Limit* limit = nullptr;
         for (const Limit& candidate : kLimits) {
@@ -245,7 +245,8 @@ int DiscApp::run_task(HINSTANCE previous, const char* command_line) {
         return 1;  // one copy at a time
     }
     std::string error;
-    const auto options = parse_app_options(pcsys::split_words(command_line), error);
+    const std::vector<std::string_view> words = base::split_words(command_line);
+    const auto options = parse_app_options({words.begin(), words.end()}, error);
     state_ = AppState{};
     if (!options) {
         state_.ended = error;

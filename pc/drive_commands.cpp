@@ -8,9 +8,9 @@
 #include <sstream>
 
 #include "pc/console.h"
+#include "platform/base/text.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "platform/system/dos_prompt.h"
-#include "platform/system/text.h"
 #include "seeklog/disc_signature.h"
 
 namespace pc {

@@ -14,8 +14,8 @@
 #include "pc/program_table.h"
 #include "pc/stop_signals.h"
 #include "pc/web_view.h"
+#include "platform/base/text.h"
 #include "platform/cachedriver/cache_driver.h"
-#include "platform/system/text.h"
 
 namespace pc {
 
@@ -70,8 +70,9 @@ std::unique_ptr<WebView> start_web_view(Console& console, const std::string& whe
     if (!view) {
         return nullptr;
     }
-    std::cout << "The desktop in a browser: " << view->url() << "  (the cache's figures: "
-              << view->url() << "metrics, " << view->url() << "stats.csv)\n";
+    std::cout << "The desktop in a browser: " << view->url()
+              << "  (the cache's figures: " << view->url() << "metrics, " << view->url()
+              << "stats.csv)\n";
     if (!web::is_loopback(view->server().address())) {
         std::cout << "Anyone who can reach " << view->url()
                   << " can see and use this desktop and read the figures: it asks for no "
@@ -84,8 +85,8 @@ std::unique_ptr<WebView> start_web_view(Console& console, const std::string& whe
 // How the commands of -c and --script ended.
 struct ScriptEnd {
     int exit_code = 0;
-    bool quit = false;     // a "quit" among them
-    bool failed = false;   // stopped at a failing command
+    bool quit = false;    // a "quit" among them
+    bool failed = false;  // stopped at a failing command
 };
 
 // Runs the lines one by one; with stop_on_failure the first failing one
@@ -103,8 +104,8 @@ bool run_lines(Console& console, std::istream& in, const std::string& source,
             return false;
         }
         if (options.stop_on_failure && console.failure_status() != 0) {
-            std::cerr << "ovirapc: stopped at " << source << number << ": " << pcsys::trim(line)
-                      << "\n";
+            std::cerr << "ovirapc: stopped at " << source << number << ": "
+                      << base::trim(line, base::kWhitespace) << "\n";
             end.failed = true;
             end.exit_code = console.failure_status();
             return false;
@@ -249,8 +250,7 @@ int run_machine(const LaunchOptions& options) {
         }
     }
     if (stopped_by != 0) {
-        std::cout << "ovirapc: " << StopSignals::name(stopped_by)
-                  << ": shutting the machine down\n"
+        std::cout << "ovirapc: " << StopSignals::name(stopped_by) << ": shutting the machine down\n"
                   << std::flush;
         // As a process the signal ended: the caller sees that it was stopped.
         exit_code = 128 + stopped_by;

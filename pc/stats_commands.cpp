@@ -5,7 +5,7 @@
 
 #include "pc/cache_report.h"
 #include "pc/console.h"
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace pc {
 
@@ -18,7 +18,7 @@ Result stats(Console& console, const Args& args) {
         console.out() << stats_text(read_cache_report(console.machine()));
         return {};
     }
-    if (args.size() != 2 || pcsys::to_lower(args[0]) != "csv") {
+    if (args.size() != 2 || base::lower(args[0]) != "csv") {
         return CommandError{"usage: stats | stats csv FILE"};
     }
     console.sample_stats();

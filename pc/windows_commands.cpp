@@ -4,7 +4,7 @@
 #include <cstdio>
 
 #include "pc/console.h"
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 #include "platform/win16/message_box.h"
 
 namespace pc {
@@ -13,7 +13,9 @@ namespace {
 
 using Result = std::optional<CommandError>;
 
-Result fail(std::string text) { return CommandError{std::move(text)}; }
+Result fail(std::string text) {
+    return CommandError{std::move(text)};
+}
 
 constexpr uint32_t kDefaultWaitMs = 5000;
 
@@ -66,7 +68,8 @@ Result wait_for(Console& console, const Args& args, bool gone) {
     if (args.empty() || args.size() > 2) {
         return fail(gone ? "usage: wait-gone CLASS [MS]" : "usage: wait-window CLASS [MS]");
     }
-    const auto ms = args.size() == 2 ? parse_number(args[1]) : std::optional<uint32_t>(kDefaultWaitMs);
+    const auto ms =
+        args.size() == 2 ? parse_number(args[1]) : std::optional<uint32_t>(kDefaultWaitMs);
     if (!ms) {
         return fail("'" + args[1] + "' is not a time in milliseconds");
     }
@@ -76,7 +79,7 @@ Result wait_for(Console& console, const Args& args, bool gone) {
     }
     // '#' starts a comment, so the dialog class is written without it; a
     // message box is a dialog too, and "MessageBox" waits for one alone.
-    if (pcsys::iequals(args[0], "MessageBox")) {
+    if (base::iequals(args[0], "MessageBox")) {
         if (win16::wait_message_box(side->session(), *ms, !gone)) {
             return {};
         }

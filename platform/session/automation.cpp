@@ -2,13 +2,13 @@
 
 #include <cctype>
 
+#include "platform/base/text.h"
 #include "platform/gdi/png.h"
 #include "platform/session/compositor.h"
 #include "platform/session/frame.h"
 #include "platform/session/input_keys.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 
 namespace session {
 
@@ -51,7 +51,7 @@ std::vector<WindowInfo> Automation::list_windows() {
 
 std::optional<WindowInfo> Automation::find_window(std::string_view class_name) {
     for (WindowInfo& info : list_windows()) {
-        if (pcsys::iequals(info.class_name, class_name)) {
+        if (base::iequals(info.class_name, class_name)) {
             return std::move(info);
         }
     }
@@ -153,13 +153,14 @@ Outcome Automation::click_window(std::string_view class_name, gdi::Point at) {
 }
 
 Outcome Automation::key(std::string_view keys, bool names_only) {
-    const std::vector<std::string> tokens = pcsys::split_words(keys);
+    const std::vector<std::string_view> words = base::split_words(keys);
+    const std::vector<std::string> tokens(words.begin(), words.end());
     if (tokens.empty()) {
         return {"no keys given"};
     }
     std::vector<KeyStroke> strokes;
     for (const std::string& token : tokens) {
-        auto stroke = parse_key_name(names_only ? pcsys::to_upper(token) : token);
+        auto stroke = parse_key_name(names_only ? base::upper(token) : token);
         if (!stroke && names_only && token.size() == 1 &&
             std::isalnum(static_cast<unsigned char>(token[0])) != 0) {
             stroke = key_for_character(token[0]);

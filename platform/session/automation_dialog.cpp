@@ -7,10 +7,10 @@
 #include <cctype>
 #include <string>
 
+#include "platform/base/text.h"
 #include "platform/session/automation.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 
 namespace session {
 
@@ -65,7 +65,7 @@ Outcome Automation::active_dialog(DialogInfo& info) {
         }
         ControlInfo control;
         control.handle = child;
-        control.class_name = pcsys::to_upper(c->window_class->name);
+        control.class_name = base::upper(c->window_class->name);
         control.id = static_cast<int16_t>(c->id);
         control.text = c->text;
         control.enabled = !session_.window_manager().disabled(child);
@@ -107,7 +107,7 @@ Outcome Automation::press(std::string_view id_or_text) {
             continue;
         }
         if (by_id ? std::to_string(c.id) == wanted
-                  : pcsys::iequals(without_mnemonics(c.text), wanted)) {
+                  : base::iequals(without_mnemonics(c.text), wanted)) {
             found = &c;
             break;
         }
@@ -143,12 +143,12 @@ Outcome Automation::select(int16_t id, std::string_view item) {
     };
     int index = -1;
     for (size_t i = 0; i < c.items.size() && index < 0; ++i) {
-        if (pcsys::iequals(c.items[i], item)) {
+        if (base::iequals(c.items[i], item)) {
             index = static_cast<int>(i);
         }
     }
     for (size_t i = 0; i < c.items.size() && index < 0; ++i) {
-        if (pcsys::iequals(trimmed(c.items[i]), trimmed(item))) {
+        if (base::iequals(trimmed(c.items[i]), trimmed(item))) {
             index = static_cast<int>(i);
         }
     }

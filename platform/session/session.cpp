@@ -2,8 +2,8 @@
 
 #include "platform/session/session.h"
 
+#include "platform/base/text.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 
 namespace session {
 
@@ -16,12 +16,18 @@ Session::~Session() {
     shut_down();
 }
 
-void Session::register_program(std::string name, WINMAIN entry) {
-    programs_[pcsys::to_lower(name)] = entry;
+void Session::register_program(std::string name, WINMAIN entry,
+                               const ovira::resources::ResourceTable* resources) {
+    programs_[base::lower(name)] = Program{entry, resources};
+}
+
+const ovira::resources::ResourceTable* Session::resources_of(std::string_view program) const {
+    const auto found = programs_.find(base::lower(program));
+    return found == programs_.end() ? nullptr : found->second.resources;
 }
 
 bool Session::has_program(std::string_view name) const {
-    return programs_.count(pcsys::to_lower(name)) != 0;
+    return programs_.count(base::lower(name)) != 0;
 }
 
 HANDLE Session::new_handle() {

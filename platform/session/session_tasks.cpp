@@ -3,11 +3,11 @@
 
 #include <algorithm>
 
+#include "platform/base/text.h"
 #include "platform/machine/memory.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
 #include "platform/system/programs.h"
-#include "platform/system/text.h"
 
 namespace session {
 
@@ -40,17 +40,19 @@ size_t Session::running_tasks() const {
 }
 
 UINT Session::start(std::string_view command_line, int16_t show, const dos::Process& process) {
-    command_line = pcsys::trim(command_line);
+    command_line = base::trim(command_line, base::kWhitespace);
     const auto blank = command_line.find_first_of(" \t");
     std::string name(command_line.substr(0, blank));
     const std::string tail =
-        blank == std::string_view::npos ? "" : std::string(pcsys::trim(command_line.substr(blank)));
+        blank == std::string_view::npos
+            ? ""
+            : std::string(base::trim(command_line.substr(blank), base::kWhitespace));
     // "C:\OVIRA\OVIREC.EXE" names the program "ovirec".
     const auto slash = name.find_last_of("\\/:");
     if (slash != std::string::npos) {
         name = name.substr(slash + 1);
     }
-    name = pcsys::to_lower(name);
+    name = base::lower(name);
     if (name.ends_with(".exe")) {
         name.resize(name.size() - 4);
     }
@@ -58,7 +60,7 @@ UINT Session::start(std::string_view command_line, int16_t show, const dos::Proc
     if (program == programs_.end() || shutting_down_) {
         return ERROR_FILE_NOT_FOUND_EXEC;
     }
-    return launch(name, program->second, tail, show, process);
+    return launch(name, program->second.entry, tail, show, process);
 }
 
 UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,

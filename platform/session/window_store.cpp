@@ -2,12 +2,14 @@
 
 #include <algorithm>
 
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace session {
 
 namespace {
-std::string key(std::string_view name) { return pcsys::to_lower(name); }
+std::string key(std::string_view name) {
+    return base::lower(name);
+}
 }  // namespace
 
 bool WindowStore::register_class(const WNDCLASS& info, std::string_view program) {
@@ -96,7 +98,7 @@ HWND WindowStore::find(const char* class_name, const char* title) {
         if (window == nullptr || window->destroying) {
             continue;
         }
-        if (class_name != nullptr && !pcsys::iequals(window->window_class->name, class_name)) {
+        if (class_name != nullptr && !base::iequals(window->window_class->name, class_name)) {
             continue;
         }
         if (title != nullptr && window->text != title) {

@@ -1,9 +1,9 @@
 // The taskbar and the Start menu as the automation sees them: the buttons
 // with their titles, and items of the Start menu chosen with clicks.
 
+#include "platform/base/text.h"
 #include "platform/session/session.h"
 #include "platform/shell/shell_internal.h"
-#include "platform/system/text.h"
 #include "platform/win16/menu_objects.h"
 
 namespace shell {
@@ -66,7 +66,7 @@ session::Outcome choose_start_item(session::Automation& automation, session::Ses
     std::vector<std::string> names;
     for (std::string_view rest = path;;) {
         const auto slash = rest.find('/');
-        names.push_back(plain(pcsys::trim(rest.substr(0, slash))));
+        names.push_back(plain(base::trim(rest.substr(0, slash), base::kWhitespace)));
         if (slash == std::string_view::npos) {
             break;
         }
@@ -98,7 +98,7 @@ session::Outcome choose_start_item(session::Automation& automation, session::Ses
                 }
                 const std::string label = plain(win16::menus::label(item));
                 known += (known.empty() ? "" : ", ") + ("\"" + label + "\"");
-                if (!index && pcsys::iequals(label, names[depth])) {
+                if (!index && base::iequals(label, names[depth])) {
                     index = i;
                 }
             }

@@ -3,19 +3,14 @@
 
 #include <string>
 
-#include "platform/resources/resource_table.h"
+#include "platform/base/text.h"
 #include "platform/session/frame.h"
 #include "platform/session/session.h"
 #include "platform/shell/shell_internal.h"
 #include "platform/system/machine.h"
-#include "platform/system/text.h"
 #include "platform/win16/menu_objects.h"
 #include "platform/win16/windows.h"
 #include "platform/win16/winhelp.h"
-
-namespace shell_resources {
-const ovira::resources::ResourceTable& table();
-}
 
 namespace shell::detail {
 
@@ -68,7 +63,7 @@ bool start_program(HWND owner, const std::string& command_line, const std::strin
         std::lock_guard guard(s.machine().lock());
         return s.machine().shell();
     }();
-    const std::string_view trimmed = pcsys::trim(command_line);
+    const std::string_view trimmed = base::trim(command_line, base::kWhitespace);
     const std::string name(trimmed.substr(0, trimmed.find_first_of(" \t")));
     if (!folder.empty() && !change_to(s.machine(), process, folder)) {
         cannot_find(owner, name);
@@ -83,7 +78,7 @@ bool start_program(HWND owner, const std::string& command_line, const std::strin
 
 // Run starts the program in the folder its path names, if it names one.
 void run_command(HWND owner, const std::string& command_line) {
-    const std::string_view trimmed = pcsys::trim(command_line);
+    const std::string_view trimmed = base::trim(command_line, base::kWhitespace);
     if (trimmed.empty()) {
         return;
     }
@@ -156,10 +151,6 @@ HINSTANCE instance_of(HWND window) {
 }
 
 }  // namespace
-
-void register_shell_resources() {
-    ovira::resources::register_resources("shell", shell_resources::table());
-}
 
 void open_start_menu(HWND tray_window) {
     const HMENU menu = make_start_menu();

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <mutex>
 
+#include "platform/base/text.h"
 #include "platform/dos/drives.h"
 #include "platform/system/machine.h"
-#include "platform/system/text.h"
 
 namespace pcsys {
 
@@ -238,14 +238,15 @@ bool DosPrompt::take_clear_request() {
 }
 
 bool DosPrompt::execute(std::string_view line, const OutputSink& out) {
-    return run_words(split_words(line), out);
+    const std::vector<std::string_view> words = base::split_words(line);
+    return run_words({words.begin(), words.end()}, out);
 }
 
 bool DosPrompt::run_words(std::vector<std::string> words, const OutputSink& out) {
     if (words.empty()) {
         return true;
     }
-    const std::string name = to_lower(words[0]);
+    const std::string name = base::lower(words[0]);
     const std::vector<std::string> args(words.begin() + 1, words.end());
     const auto report = [&](const PromptError& error) {
         if (error) {
@@ -256,7 +257,7 @@ bool DosPrompt::run_words(std::vector<std::string> words, const OutputSink& out)
         return false;
     }
     if (name.size() == 2 && name[1] == ':' && args.empty()) {
-        report(cd_command(machine_, process_, to_upper(name), out));
+        report(cd_command(machine_, process_, base::upper(name), out));
     } else if (name == "dir") {
         if (args.size() > 1) {
             out("usage: dir [D:\\PATH]\n");
@@ -287,10 +288,10 @@ bool DosPrompt::run_words(std::vector<std::string> words, const OutputSink& out)
         out(text + "\n");
     } else if (name == "if") {
         // if [not] errorlevel N COMMAND: true when the errorlevel is N or more.
-        const size_t at = !args.empty() && iequals(args[0], "not") ? 1 : 0;
+        const size_t at = !args.empty() && base::iequals(args[0], "not") ? 1 : 0;
         int level = 0;
         const bool ok =
-            at + 2 < args.size() && iequals(args[at], "errorlevel") &&
+            at + 2 < args.size() && base::iequals(args[at], "errorlevel") &&
             std::from_chars(args[at + 1].data(), args[at + 1].data() + args[at + 1].size(), level)
                     .ec == std::errc{};
         if (!ok) {

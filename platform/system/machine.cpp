@@ -7,11 +7,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/text.h"
 #include "platform/cdrom/faulty_media.h"
 #include "platform/dos/fixed_drive.h"
 #include "platform/system/config_sys.h"
 #include "platform/system/programs.h"
-#include "platform/system/text.h"
 
 namespace pcsys {
 
@@ -20,7 +20,7 @@ namespace {
 // CON is on the chain so that the chain looks like DOS's; the console reads
 // and writes go elsewhere, so it answers every request as done.
 class ConDevice final : public machine::Device {
-public:
+  public:
     void handle_request(machine::Memory& memory, uint32_t request) override {
         memory.write16(request + machine::request::kStatus, machine::request::kStatusDone);
     }
@@ -53,8 +53,9 @@ std::optional<std::string> read_config_sys(const std::filesystem::path& root, bo
 }
 
 // A disc image in a drive, made faulty when the drive's setting says so.
-std::unique_ptr<cdrom::Media> open_disc(const std::filesystem::path& image, const DriveConfig& drive,
-                                        char letter, machine::Clock& clock, std::string& error) {
+std::unique_ptr<cdrom::Media> open_disc(const std::filesystem::path& image,
+                                        const DriveConfig& drive, char letter,
+                                        machine::Clock& clock, std::string& error) {
     const auto plan = cdrom::parse_faults(drive.fault, error);
     if (!plan) {
         error = std::string(1, letter) + ": " + error;
@@ -91,8 +92,7 @@ std::unique_ptr<Machine> Machine::open(const std::filesystem::path& folder,
     register_builtin_drivers(*machine);
     machine->boot();
     // Said once, before what the first boot said.
-    machine->boot_messages_.insert(machine->boot_messages_.begin(),
-                                   machine->disc_warnings_.begin(),
+    machine->boot_messages_.insert(machine->boot_messages_.begin(), machine->disc_warnings_.begin(),
                                    machine->disc_warnings_.end());
     return machine;
 }
@@ -132,9 +132,8 @@ bool Machine::build_drives(std::string& error) {
             if (!drive.path.empty() && !std::filesystem::exists(drive.path)) {
                 // A disc named but not there: the drive is empty, as with
                 // the disc taken out.
-                disc_warnings_.push_back(std::string(1, dos::drive_letter(d)) +
-                                         ": no disc image " + drive.path.string() +
-                                         "; the drive is empty");
+                disc_warnings_.push_back(std::string(1, dos::drive_letter(d)) + ": no disc image " +
+                                         drive.path.string() + "; the drive is empty");
             } else if (!drive.path.empty()) {
                 auto media = open_disc(drive.path, drive, dos::drive_letter(d), *clock_, error);
                 if (!media) {
@@ -153,7 +152,7 @@ bool Machine::build_drives(std::string& error) {
 }
 
 void Machine::register_driver(std::string name, DriverFactory factory) {
-    factories_[to_lower(name)] = std::move(factory);
+    factories_[base::lower(name)] = std::move(factory);
 }
 
 void Machine::boot() {
@@ -166,20 +165,24 @@ void Machine::boot() {
     interrupts_.clear();
     memory_ = std::make_unique<machine::Memory>();
     dos_memory_ = std::make_unique<machine::DosMemory>(layout::kArenaStart, layout::kArenaEnd);
-    chain_ = std::make_unique<machine::DeviceChain>(*memory_, layout::kDosSegment, layout::kNulOffset);
+    chain_ =
+        std::make_unique<machine::DeviceChain>(*memory_, layout::kDosSegment, layout::kNulOffset);
     con_ = std::make_unique<ConDevice>();
     chain_->append(*con_, layout::kConSegment, machine::kCharacterDevice | 0x0013, "CON");
 
     const std::string cd_name = setting("cdrom_device", "MSCD001");
-    chain_->append(cd_device_, layout::kCdDeviceSegment, machine::kCharacterDevice | 0x4800, cd_name);
-    mscdex_ = std::make_unique<cdrom::CdromExtensions>(*memory_, *chain_,
-                                                       layout::kMscdexScratchSegment);
+    chain_->append(cd_device_, layout::kCdDeviceSegment, machine::kCharacterDevice | 0x4800,
+                   cd_name);
+    mscdex_ =
+        std::make_unique<cdrom::CdromExtensions>(*memory_, *chain_, layout::kMscdexScratchSegment);
     for (const auto& [drive, subunit] : subunit_of_drive_) {
         mscdex_->add_drive({drive, subunit, layout::kCdDeviceSegment, 0});
     }
-    dos_ = std::make_unique<dos::DosServices>(*memory_, drives_, *mscdex_, layout::kDosBufferSegment);
+    dos_ =
+        std::make_unique<dos::DosServices>(*memory_, drives_, *mscdex_, layout::kDosBufferSegment);
 
-    interrupts_.hook(0x2F, [this](machine::Registers& regs) { return mscdex_->handle_int2f(regs); });
+    interrupts_.hook(0x2F,
+                     [this](machine::Registers& regs) { return mscdex_->handle_int2f(regs); });
     interrupts_.hook(0x21, [this](machine::Registers& regs) {
         // A running program's DOS calls act on its own drive and directories.
         const ProgramContext& program = current_program();
@@ -220,9 +223,9 @@ void Machine::load_drivers() {
     }
     // The context holds a view of the name: it must outlive the loop.
     const std::string cd_name = setting("cdrom_device", "MSCD001");
-    BootContext context{*memory_,   *dos_memory_,   *chain_,   interrupts_,  *clock_,
-                        *mscdex_,   cd_device_,     cd_name,
-                        drives_,    *dos_,          config_.settings, boot_messages_};
+    BootContext context{*memory_, *dos_memory_, *chain_,          interrupts_,
+                        *clock_,  *mscdex_,     cd_device_,       cd_name,
+                        drives_,  *dos_,        config_.settings, boot_messages_};
     for (const DeviceLine& line : device_lines(*text)) {
         const auto factory = factories_.find(line.file_name);
         if (factory == factories_.end()) {
@@ -243,8 +246,7 @@ bool Machine::insert(uint8_t drive, const std::filesystem::path& image, std::str
         return false;
     }
     const auto path = image.is_absolute() ? image : config_.folder / image;
-    auto media =
-        open_disc(path, config_.drives[drive], dos::drive_letter(drive), *clock_, error);
+    auto media = open_disc(path, config_.drives[drive], dos::drive_letter(drive), *clock_, error);
     if (!media) {
         return false;
     }

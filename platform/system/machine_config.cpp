@@ -6,7 +6,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace pcsys {
 
@@ -18,7 +18,8 @@ std::string MachineConfig::setting(const std::string& key, const std::string& fa
 namespace {
 
 std::optional<int> drive_section(std::string_view section) {
-    if (section.size() == 2 && section[1] == ':' && std::isalpha(static_cast<unsigned char>(section[0]))) {
+    if (section.size() == 2 && section[1] == ':' &&
+        std::isalpha(static_cast<unsigned char>(section[0]))) {
         return std::toupper(static_cast<unsigned char>(section[0])) - 'A';
     }
     return std::nullopt;
@@ -114,10 +115,10 @@ std::optional<MachineConfig> load_machine_config(const std::filesystem::path& fo
     // The lines are views: the text they point into must outlive the loop
     // (text.str() is a temporary that a range-for does not keep alive).
     const std::string content = text.str();
-    for (std::string_view line : split_lines(content)) {
+    for (std::string_view line : base::split_lines(content)) {
         ++number;
         const auto comment = line.find_first_of(";#");
-        line = trim(line.substr(0, comment));
+        line = base::trim(line.substr(0, comment), base::kWhitespace);
         if (line.empty()) {
             continue;
         }
@@ -127,7 +128,7 @@ std::optional<MachineConfig> load_machine_config(const std::filesystem::path& fo
                 error = where() + "section without ']'";
                 return std::nullopt;
             }
-            section = to_lower(trim(line.substr(1, line.size() - 2)));
+            section = base::lower(base::trim(line.substr(1, line.size() - 2), base::kWhitespace));
             if (section != "machine" && !drive_section(section)) {
                 error = where() + "unknown section [" + section + "]";
                 return std::nullopt;
@@ -139,8 +140,8 @@ std::optional<MachineConfig> load_machine_config(const std::filesystem::path& fo
             error = where() + "expected key = value inside a section";
             return std::nullopt;
         }
-        const std::string key = to_lower(trim(line.substr(0, equals)));
-        const std::string_view value = trim(line.substr(equals + 1));
+        const std::string key = base::lower(base::trim(line.substr(0, equals), base::kWhitespace));
+        const std::string_view value = base::trim(line.substr(equals + 1), base::kWhitespace);
         std::string problem;
         if (section == "machine") {
             if (!check_machine_key(key, value, problem)) {
@@ -170,9 +171,10 @@ bool save_machine_config(const MachineConfig& config, std::string& error) {
             continue;
         }
         out << "\n[" << static_cast<char>('A' + d) << ":]\n";
-        const auto relative = drive.path.empty()
-                                  ? std::string{}
-                                  : std::filesystem::relative(drive.path, config.folder).generic_string();
+        const auto relative =
+            drive.path.empty()
+                ? std::string{}
+                : std::filesystem::relative(drive.path, config.folder).generic_string();
         if (drive.kind == DriveConfig::Kind::fixed) {
             out << "type = fixed\npath = " << relative << "\n";
             if (drive.free_bytes) {

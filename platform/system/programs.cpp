@@ -2,9 +2,9 @@
 
 #include <thread>
 
+#include "platform/base/text.h"
 #include "platform/machine/memory.h"
 #include "platform/system/machine.h"
-#include "platform/system/text.h"
 
 namespace pcsys {
 
@@ -12,7 +12,7 @@ namespace {
 thread_local ProgramContext context;
 
 std::string base_name(std::string_view name) {
-    std::string lower = to_lower(name);
+    std::string lower = base::lower(name);
     for (const char* suffix : {".exe", ".com"}) {
         if (lower.size() > 4 && lower.ends_with(suffix)) {
             lower.resize(lower.size() - 4);
@@ -22,7 +22,9 @@ std::string base_name(std::string_view name) {
 }
 }  // namespace
 
-void ProgramTable::add(std::string name, DosMain entry) { programs_[base_name(name)] = entry; }
+void ProgramTable::add(std::string name, DosMain entry) {
+    programs_[base_name(name)] = entry;
+}
 
 DosMain ProgramTable::find(std::string_view name) const {
     const auto it = programs_.find(base_name(name));
@@ -37,7 +39,9 @@ std::vector<std::string> ProgramTable::names() const {
     return names;
 }
 
-ProgramContext& current_program() { return context; }
+ProgramContext& current_program() {
+    return context;
+}
 
 RunResult run_dos_program(Machine& machine, DosMain entry, std::string_view name,
                           const std::vector<std::string>& args, OutputSink out,
@@ -49,7 +53,7 @@ RunResult run_dos_program(Machine& machine, DosMain entry, std::string_view name
         context.out = out;
         context.name = std::string(name);
         std::vector<std::string> words;
-        words.push_back(to_upper(name));
+        words.push_back(base::upper(name));
         words.insert(words.end(), args.begin(), args.end());
         std::vector<char*> argv;
         for (auto& word : words) {

@@ -2,7 +2,7 @@
 
 #include <charconv>
 
-#include "platform/system/text.h"
+#include "platform/base/text.h"
 
 namespace win16 {
 
@@ -36,20 +36,21 @@ std::optional<HelpFile> parse_help_text(std::string_view text, std::string& erro
     HelpTopic* topic = nullptr;
     bool paragraph_ended = false;
     int number = 0;
-    for (std::string_view line : pcsys::split_lines(text)) {
+    for (std::string_view line : base::split_lines(text)) {
         ++number;
-        const std::string_view trimmed = pcsys::trim(line);
+        const std::string_view trimmed = base::trim(line, base::kWhitespace);
         if (!trimmed.empty() && trimmed.front() == ';') {
             continue;
         }
         if (trimmed.starts_with("#TITLE")) {
-            file.title = std::string(pcsys::trim(trimmed.substr(6)));
+            file.title = std::string(base::trim(trimmed.substr(6), base::kWhitespace));
             continue;
         }
         if (trimmed.starts_with("#TOPIC")) {
-            std::string_view rest = pcsys::trim(trimmed.substr(6));
+            std::string_view rest = base::trim(trimmed.substr(6), base::kWhitespace);
             uint32_t context = 0;
-            const auto [end, failure] = std::from_chars(rest.data(), rest.data() + rest.size(), context);
+            const auto [end, failure] =
+                std::from_chars(rest.data(), rest.data() + rest.size(), context);
             if (failure != std::errc{} || end == rest.data()) {
                 error = "line " + std::to_string(number) + ": #TOPIC needs a context number";
                 return std::nullopt;
@@ -60,7 +61,7 @@ std::optional<HelpFile> parse_help_text(std::string_view text, std::string& erro
                 return std::nullopt;
             }
             rest.remove_prefix(static_cast<size_t>(end - rest.data()));
-            file.topics.push_back({context, std::string(pcsys::trim(rest)), {}});
+            file.topics.push_back({context, std::string(base::trim(rest, base::kWhitespace)), {}});
             topic = &file.topics.back();
             paragraph_ended = false;
             continue;

@@ -3,9 +3,9 @@
 #include <charconv>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 #include "platform/win16/menu_objects.h"
 
 namespace win16::menus {
@@ -74,7 +74,7 @@ bool path_to_text(HMENU menu, std::string_view text, std::vector<size_t>& path) 
         }
         bool found = false;
         for (size_t i = 0; i < m->items.size() && !found; ++i) {
-            if (!m->items[i].separator() && pcsys::iequals(plain(m->items[i]), name)) {
+            if (!m->items[i].separator() && base::iequals(plain(m->items[i]), name)) {
                 path.push_back(i);
                 level = m->items[i].popup;
                 found = true;

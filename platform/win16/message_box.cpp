@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/text.h"
 #include "platform/gdi/classic_look.h"
 #include "platform/session/automation.h"
 #include "platform/session/frame.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 #include "platform/win16/dialog_controls.h"
 #include "platform/win16/gdi.h"
 #include "platform/win16/user.h"
@@ -285,7 +285,7 @@ std::vector<MessageBoxButton> message_box_buttons(session::Session& session, HWN
     }
     for (HWND child : w->children) {
         const session::Window* c = session.windows().get(child);
-        if (c == nullptr || c->destroying || !pcsys::iequals(c->window_class->name, "BUTTON")) {
+        if (c == nullptr || c->destroying || !base::iequals(c->window_class->name, "BUTTON")) {
             continue;
         }
         std::string label;
@@ -325,12 +325,12 @@ bool wait_message_box(session::Session& session, uint32_t ms, bool open) {
 
 int fault_box_main(HINSTANCE, HINSTANCE, char* program, int16_t) {
     const std::string name = program == nullptr ? "" : program;
-    std::string caption = pcsys::to_lower(name);
+    std::string caption = base::lower(name);
     if (!caption.empty()) {
         caption[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(caption[0])));
     }
     const std::string text =
-        "General protection fault in " + pcsys::to_upper(name) + ".\nThe program has been closed.";
+        "General protection fault in " + base::upper(name) + ".\nThe program has been closed.";
     MessageBox(0, text.c_str(), caption.empty() ? "Error" : caption.c_str(), MB_OK | MB_ICONSTOP);
     return 0;
 }

@@ -67,8 +67,8 @@ void SetupTest::boot(const SetupMachine& setup) {
     machine_ = testing_support::open_machine(folder);
     ASSERT_NE(machine_, nullptr);
     session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("ovimon", ovimon_main);
-    session_->register_program("ovinst95", ovinst95_main);
+    session_->register_program("ovimon", ovimon_main, &ovimon::resources());
+    session_->register_program("ovinst95", ovinst95_main, &ovinst95::resources());
     session_->register_program("probe", probe_main);
     automation_ = std::make_unique<session::Automation>(*session_);
 }

@@ -157,8 +157,7 @@ void MarkupTest::SetUp() {
     machine_ = testing_support::open_machine(dir_.path() / "m");
     ASSERT_NE(machine_, nullptr);
     session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("markup", markup_main);
-    ovira::resources::register_resources("markup", resources());
+    session_->register_program("markup", markup_main, &resources());
     automation_ = std::make_unique<session::Automation>(*session_);
     {
         session::BatonGuard guard(session_->baton());
@@ -171,7 +170,6 @@ void MarkupTest::SetUp() {
 void MarkupTest::TearDown() {
     automation_.reset();
     session_.reset();
-    ovira::resources::unregister_resources("markup");
 }
 
 void MarkupTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

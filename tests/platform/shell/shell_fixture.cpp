@@ -2,10 +2,10 @@
 
 #include "pc/default_help.h"
 #include "pc/program_table.h"
+#include "platform/base/text.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
-#include "platform/system/text.h"
 
 namespace shell_test {
 
@@ -74,7 +74,7 @@ std::optional<session::WindowInfo> ShellFixture::window(const std::string& class
 int ShellFixture::count(const std::string& class_name) {
     int n = 0;
     for (const auto& w : automation().list_windows()) {
-        n += pcsys::iequals(w.class_name, class_name) ? 1 : 0;
+        n += base::iequals(w.class_name, class_name) ? 1 : 0;
     }
     return n;
 }

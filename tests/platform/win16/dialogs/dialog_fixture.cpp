@@ -120,8 +120,7 @@ void DialogTest::SetUp() {
     machine_ = testing_support::open_machine(dir_.path() / "m");
     ASSERT_NE(machine_, nullptr);
     session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("dlg", dlg_main);
-    ovira::resources::register_resources("dlg", resources());
+    session_->register_program("dlg", dlg_main, &resources());
     automation_ = std::make_unique<session::Automation>(*session_);
     {
         session::BatonGuard guard(session_->baton());
@@ -134,7 +133,6 @@ void DialogTest::SetUp() {
 void DialogTest::TearDown() {
     automation_.reset();
     session_.reset();
-    ovira::resources::unregister_resources("dlg");
 }
 
 void DialogTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
