@@ -42,7 +42,7 @@ set(_uses_setup API driverlink)
 set(_uses_resources "")  # the resource scripts' identifiers
 set(_uses_monitor API driverlink dialogs seeklog fmv certify resources)
 # The launcher puts it all together.
-set(_uses_pc/web platform/display platform/win16)
+set(_uses_pc/web platform/display)
 set(_uses_pc pc/web platform/shell platform/display platform/win16 dostool seeklog monitor
     maker loader setup)
 
