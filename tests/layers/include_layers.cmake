@@ -9,7 +9,7 @@ cmake_minimum_required(VERSION 3.20)
 # Each folder and the folders right under it.
 set(_uses_platform/base "")
 set(_uses_platform/machine platform/base)
-set(_uses_platform/gdi "")
+set(_uses_platform/gdi platform/base)
 set(_uses_platform/cdrom platform/machine platform/base)
 set(_uses_platform/dos platform/cdrom platform/machine platform/base)
 set(_uses_platform/boot platform/dos platform/cdrom platform/machine)
