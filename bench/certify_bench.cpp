@@ -67,7 +67,7 @@ class DefaultPc {
             throw std::runtime_error(error);
         }
         session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("ovimon", ovimon_main);
+        session_->register_program("ovimon", ovimon_main, &ovimon::resources());
         session_->register_program("waits", waits_main);
     }
     ~DefaultPc() { session_->shut_down(); }

@@ -99,7 +99,7 @@ class BenchPc {
             throw std::runtime_error(error);
         }
         session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("ovipre", ovipre_main);
+        session_->register_program("ovipre", ovipre_main, &ovipre::resources());
         session_->register_program("reader", reader_main);
     }
 

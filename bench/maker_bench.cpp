@@ -93,7 +93,7 @@ struct Bench {
             throw std::runtime_error(error);
         }
         session = std::make_unique<session::Session>(*machine);
-        session->register_program("ovirec", ovirec_main);
+        session->register_program("ovirec", ovirec_main, &ovirec::resources());
         session->register_program("plain", plain_main);
         plain_slots = static_cast<int32_t>(slots);
     }

@@ -92,7 +92,7 @@ struct Bench {
             }
         });
         session = std::make_unique<session::Session>(*machine);
-        session->register_program("ovimon", ovimon_main);
+        session->register_program("ovimon", ovimon_main, &ovimon::resources());
         session->register_program("idle", idle_main);
     }
 

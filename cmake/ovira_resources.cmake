@@ -6,8 +6,8 @@
 #
 #     const ovira::resources::ResourceTable& name();
 #
-# (name may be qualified: "ovimon::resources"). The program declares that
-# function and registers the table with ovira::resources::register_resources.
+# (name may be qualified: "ovimon::resources"). The program's header declares
+# that function; its entry in the session's program table carries the table.
 # The script is compiled again when it, a header it includes, a bitmap or
 # icon it names, or ovira-rc changes: ovira-rc writes a depfile of what it
 # read. Headers, bitmaps and icons are looked up beside the file that names

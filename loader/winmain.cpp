@@ -9,14 +9,11 @@
 #include "loader/ovipre.h"
 #include "loader/sector_read.h"
 #include "platform/api/crt_stdio.h"
-#include "platform/resources/resource_table.h"
 #include "platform/win16/windows.h"
 #include "progress/progress.h"
 #include "seeklog/seeklog_file.h"
 
 namespace ovipre {
-
-const ovira::resources::ResourceTable& resources();
 
 thread_local LoaderState g_loader;
 
@@ -99,8 +96,6 @@ void EndLoader(HINSTANCE instance) {
 
 int ovipre_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int16_t) {
     using namespace ovipre;
-    // The program's resources come with its code, as an executable's do.
-    ovira::resources::register_resources("ovipre", ovipre::resources());
     g_loader = LoaderState{};
 
     g_loader.dos_buffer = GlobalDosAlloc(kDosBufferBytes);

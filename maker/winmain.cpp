@@ -9,14 +9,11 @@
 #include "maker/maker.h"
 #include "maker/ovirec.h"
 #include "platform/api/crt_stdio.h"
-#include "platform/resources/resource_table.h"
 #include "platform/win16/dpmi.h"
 #include "platform/win16/kernel.h"
 #include "platform/win16/user.h"
 
 namespace ovirec {
-
-const ovira::resources::ResourceTable& resources();
 
 thread_local BOOL automatic = FALSE;
 thread_local char title[kTitleChars + 1] = {};
@@ -110,9 +107,6 @@ void RunMessageLoop() {
 
 int ovirec_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int16_t) {
     using namespace ovirec;
-    // The icon lives in the program's resources.
-    ovira::resources::register_resources("ovirec", resources());
-
     ResetDisks();
     const DWORD dos_buffer = GlobalDosAlloc(kDosBufferBytes);
     if (dos_buffer == 0) {

@@ -96,8 +96,4 @@ void RunCertificationStep();
 void StartCertifyCommand(HWND window);
 void ShowCertificationResult(HWND window);
 
-// Makes the program's compiled resources (menu, icon, bitmaps) those of
-// its running instances (resources.cpp).
-void RegisterProgramResources();
-
 }  // namespace ovimon

@@ -55,8 +55,6 @@ void RunMessageLoop() {
 
 int ovimon_main(HINSTANCE hinstance, HINSTANCE previous, char* command_line, int16_t show) {
     using namespace ovimon;
-    RegisterProgramResources();
-
     std::strcpy(help_file_name, "OVIRA95.HLP");
     background_brush = CreateSolidBrush(GetSysColor(COLOR_BTNFACE));
     if (previous == 0) {

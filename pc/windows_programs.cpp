@@ -8,10 +8,10 @@
 namespace pc {
 
 void register_windows_programs(session::Session& session) {
-    session.register_program("ovimon", ovimon_main);
-    session.register_program("ovirec", ovirec_main);
-    session.register_program("ovipre", ovipre_main);
-    session.register_program("ovinst95", ovinst95_main);
+    session.register_program("ovimon", ovimon_main, &ovimon::resources());
+    session.register_program("ovirec", ovirec_main, &ovirec::resources());
+    session.register_program("ovipre", ovipre_main, &ovipre::resources());
+    session.register_program("ovinst95", ovinst95_main, &ovinst95::resources());
 }
 
 }  // namespace pc

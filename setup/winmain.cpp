@@ -5,14 +5,11 @@
 #include <cstring>
 
 #include "driverlink/driverlink.h"
-#include "platform/resources/resource_table.h"
 #include "platform/win16/windows.h"
 #include "setup/ovinst95.h"
 #include "setup/setup.h"
 
 namespace ovinst95 {
-
-const ovira::resources::ResourceTable& resources();
 
 thread_local HINSTANCE instance = 0;
 thread_local HWND main_window = 0;
@@ -70,7 +67,6 @@ void RunMessageLoop(HWND dialog) {
 
 int ovinst95_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int16_t) {
     using namespace ovinst95;
-    ovira::resources::register_resources("ovinst95", ovinst95::resources());
     ovinst95::instance = instance;
 
     char command[8];

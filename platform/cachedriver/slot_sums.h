@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
+
 namespace cachedriver {
 
 struct SlotSum {
@@ -39,11 +41,11 @@ class SlotSums {
     // be done.
     static std::unique_ptr<SlotSums> open(const std::filesystem::path& file, uint32_t slots,
                                           bool& fresh, std::string& error);
-    ~SlotSums();
     SlotSums(const SlotSums&) = delete;
     SlotSums& operator=(const SlotSums&) = delete;
 
-    // The record held in memory.
+    // The record held in memory. The writer thread sets a slot's record
+    // while the slot is pending, so a slot is read only when it is not.
     [[nodiscard]] SlotSum at(uint32_t slot) const { return sums_[slot]; }
     void set(uint32_t slot, SlotSum sum) { sums_[slot] = sum; }
     // Writes records of slots first_slot, first_slot + 1, ... to the file
@@ -51,9 +53,10 @@ class SlotSums {
     bool write(uint32_t first_slot, std::span<const SlotSum> sums);
 
   private:
-    SlotSums(int fd, std::vector<SlotSum> sums) : fd_(fd), sums_(std::move(sums)) {}
+    SlotSums(base::UniqueFd fd, std::vector<SlotSum> sums)
+        : fd_(std::move(fd)), sums_(std::move(sums)) {}
 
-    int fd_;
+    base::UniqueFd fd_;
     std::vector<SlotSum> sums_;
 };
 

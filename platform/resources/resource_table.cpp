@@ -1,8 +1,6 @@
 #include "platform/resources/resource_table.h"
 
 #include <algorithm>
-#include <map>
-#include <mutex>
 
 #include "platform/base/text.h"
 
@@ -15,20 +13,6 @@ const Resource* find_named(const std::vector<Resource>& resources, std::string_v
         return same_resource_name(r.name, name);
     });
     return found == resources.end() ? nullptr : &*found;
-}
-
-std::string registry_key(std::string_view program_name) {
-    return base::upper(program_name);
-}
-
-struct Registry {
-    std::mutex mutex;
-    std::map<std::string, const ResourceTable*> tables;
-};
-
-Registry& registry() {
-    static Registry instance;
-    return instance;
 }
 
 }  // namespace
@@ -114,25 +98,6 @@ std::string_view menu_label(const MenuItem& item) {
         text.remove_prefix(1);
     }
     return text;
-}
-
-void register_resources(std::string_view program_name, const ResourceTable& table) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    r.tables[registry_key(program_name)] = &table;
-}
-
-void unregister_resources(std::string_view program_name) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    r.tables.erase(registry_key(program_name));
-}
-
-const ResourceTable* resources_of(std::string_view program_name) {
-    Registry& r = registry();
-    const std::lock_guard lock(r.mutex);
-    const auto found = r.tables.find(registry_key(program_name));
-    return found == r.tables.end() ? nullptr : found->second;
 }
 
 }  // namespace ovira::resources

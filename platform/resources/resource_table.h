@@ -1,7 +1,7 @@
 #pragma once
 // A program's compiled resources and the lookups LoadBitmap, LoadIcon,
-// DialogBox, LoadMenu and LoadString make in them, plus the registry in
-// which the session finds the table of a running program.
+// DialogBox, LoadMenu and LoadString make in them. The session's program
+// table carries each program's table.
 
 #include <cstdint>
 #include <optional>
@@ -54,13 +54,5 @@ inline constexpr char kRightAlignMark = '\x08';
 [[nodiscard]] bool is_right_aligned(const MenuItem& item);
 // The text to draw: without the right-align mark.
 [[nodiscard]] std::string_view menu_label(const MenuItem& item);
-
-// The session's registry of programs' tables, by program name ("ovimon"),
-// case-insensitively. The table must outlive its registration; the tables
-// the resource compiler generates are static. Registering a name again
-// replaces its table. Safe to call from any task's thread.
-void register_resources(std::string_view program_name, const ResourceTable& table);
-void unregister_resources(std::string_view program_name);
-[[nodiscard]] const ResourceTable* resources_of(std::string_view program_name);
 
 }  // namespace ovira::resources

@@ -12,7 +12,7 @@
 
 #include "platform/gdi/surface.h"
 #include "platform/session/baton.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

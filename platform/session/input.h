@@ -11,7 +11,7 @@
 
 #include "platform/gdi/geometry.h"
 #include "platform/session/baton.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

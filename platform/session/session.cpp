@@ -16,8 +16,14 @@ Session::~Session() {
     shut_down();
 }
 
-void Session::register_program(std::string name, WINMAIN entry) {
-    programs_[base::lower(name)] = entry;
+void Session::register_program(std::string name, WINMAIN entry,
+                               const ovira::resources::ResourceTable* resources) {
+    programs_[base::lower(name)] = Program{entry, resources};
+}
+
+const ovira::resources::ResourceTable* Session::resources_of(std::string_view program) const {
+    const auto found = programs_.find(base::lower(program));
+    return found == programs_.end() ? nullptr : found->second.resources;
 }
 
 bool Session::has_program(std::string_view name) const {

@@ -18,7 +18,11 @@
 #include "platform/session/task.h"
 #include "platform/session/window_store.h"
 #include "platform/system/machine.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
+
+namespace ovira::resources {
+struct ResourceTable;
+}
 
 namespace session {
 
@@ -59,9 +63,18 @@ class Session {
     // GetVersion's answer: Windows 95 unless the machine is set to "3.1".
     [[nodiscard]] DWORD version() const { return version_; }
 
-    // The programs WinExec can start, by name (lower case, no ".EXE").
-    void register_program(std::string name, WINMAIN entry);
+    // The programs WinExec can start, by name (lower case, no ".EXE"), each
+    // with the resources compiled into it, which LoadMenu, DialogBox and the
+    // others find under the program's name, as an executable carries its
+    // own. The table must outlive the session. Registering a name again
+    // replaces its entry.
+    void register_program(std::string name, WINMAIN entry,
+                          const ovira::resources::ResourceTable* resources = nullptr);
     [[nodiscard]] bool has_program(std::string_view name) const;
+    // The resources of a program of the table, by name in any case; null
+    // for a program without them or no program of the table.
+    [[nodiscard]] const ovira::resources::ResourceTable* resources_of(
+        std::string_view program) const;
 
     // Starts a program from a command line "NAME ARGS"; returns its
     // instance handle (32 or more) or an error code below 32. The new task
@@ -171,7 +184,11 @@ class Session {
     WindowStore windows_;
     std::unique_ptr<WindowManager> window_manager_;
     WINMAIN fault_reporter_ = nullptr;
-    std::map<std::string, WINMAIN> programs_;
+    struct Program {
+        WINMAIN entry = nullptr;
+        const ovira::resources::ResourceTable* resources = nullptr;
+    };
+    std::map<std::string, Program> programs_;
     std::list<std::unique_ptr<Task>> tasks_ OVIRA_GUARDED_BY(the_baton);
     std::list<Timer> timers_ OVIRA_GUARDED_BY(the_baton);
     // The earliest due time of the timers, found again after any of them

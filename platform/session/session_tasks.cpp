@@ -63,7 +63,7 @@ UINT Session::start(std::string_view command_line, int16_t show, const dos::Proc
     if (program == programs_.end() || shutting_down_) {
         return ERROR_FILE_NOT_FOUND_EXEC;
     }
-    return launch(name, program->second, tail, show, process);
+    return launch(name, program->second.entry, tail, show, process);
 }
 
 UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,

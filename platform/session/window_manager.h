@@ -23,7 +23,7 @@
 #include "platform/session/baton.h"
 #include "platform/session/frame.h"
 #include "platform/session/task.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

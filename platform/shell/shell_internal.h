@@ -8,6 +8,15 @@
 #include "platform/gdi/painter.h"
 #include "platform/shell/shell.h"
 
+namespace ovira::resources {
+struct ResourceTable;
+}
+
+namespace shell_resources {
+// The taskbar's resources (the Start menu), compiled from shell.rc.
+const ovira::resources::ResourceTable& table();
+}  // namespace shell_resources
+
 namespace shell::detail {
 
 // The options start_shell was given.
@@ -44,7 +53,6 @@ void draw_menu_icon(gdi::Painter& painter, const gdi::Rect& rect, UINT id, bool 
 
 // The Start menu (start_menu.cpp): the loop runs in the taskbar's task and
 // returns once the menu has closed; the chosen item comes as WM_COMMAND.
-void register_shell_resources();
 void open_start_menu(HWND tray_window);
 void start_menu_command(HWND tray_window, UINT id);
 

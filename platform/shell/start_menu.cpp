@@ -4,7 +4,6 @@
 #include <string>
 
 #include "platform/base/text.h"
-#include "platform/resources/resource_table.h"
 #include "platform/session/frame.h"
 #include "platform/session/session.h"
 #include "platform/shell/shell_internal.h"
@@ -12,10 +11,6 @@
 #include "platform/win16/menu_objects.h"
 #include "platform/win16/windows.h"
 #include "platform/win16/winhelp.h"
-
-namespace shell_resources {
-const ovira::resources::ResourceTable& table();
-}
 
 namespace shell::detail {
 
@@ -156,10 +151,6 @@ HINSTANCE instance_of(HWND window) {
 }
 
 }  // namespace
-
-void register_shell_resources() {
-    ovira::resources::register_resources("shell", shell_resources::table());
-}
 
 void open_start_menu(HWND tray_window) {
     const HMENU menu = make_start_menu();

@@ -338,8 +338,7 @@ void start_shell(session::Session& session, ShellOptions options) {
         options.minutes_at_boot = ((minutes - ran) % (24 * 60) + 24 * 60) % (24 * 60);
     }
     detail::options() = std::move(options);
-    detail::register_shell_resources();
-    session.register_program("shell", detail::shell_main);
+    session.register_program("shell", detail::shell_main, &shell_resources::table());
     session.register_program("command", detail::command_main);
     session::BatonGuard guard(session.baton());
     session.start("shell", SW_SHOWNA, session.machine().shell());

@@ -9,11 +9,11 @@
 #include <cstring>
 #include <string>
 
-#include "platform/resources/resource_table.h"
 #include "platform/session/frame.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
 #include "platform/win16/dialog_controls.h"
+#include "platform/win16/gdi_resources.h"
 
 namespace {
 
@@ -29,7 +29,7 @@ const ovira::resources::DialogTemplate* find_template(const char* name) {
     if (task == nullptr || name == nullptr) {
         return nullptr;
     }
-    const ovira::resources::ResourceTable* table = ovira::resources::resources_of(task->program);
+    const ovira::resources::ResourceTable* table = win16::program_resources(task->program);
     if (table == nullptr) {
         return nullptr;
     }

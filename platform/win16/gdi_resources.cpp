@@ -1,11 +1,20 @@
 #include "platform/win16/gdi_resources.h"
 
-#include "platform/resources/resource_table.h"
+#include "platform/session/session.h"
+
+namespace win16 {
+
+const ovira::resources::ResourceTable* program_resources(std::string_view program) {
+    const session::Session* s = session::Session::current();
+    return s == nullptr ? nullptr : s->resources_of(program);
+}
+
+}  // namespace win16
 
 namespace win16::gdi_objects {
 
 std::span<const uint8_t> find_bitmap_bytes(std::string_view program, std::string_view name) {
-    const ovira::resources::ResourceTable* table = ovira::resources::resources_of(program);
+    const ovira::resources::ResourceTable* table = program_resources(program);
     if (table == nullptr) {
         return {};
     }

@@ -1,10 +1,20 @@
 #pragma once
-// Where LoadBitmap finds a program's bitmaps: the resource table the
-// program registered under its name.
+// Where LoadBitmap, LoadIcon, LoadMenu and DialogBox find a program's
+// resources: in the entry of the session's program table for the program.
 
 #include <cstdint>
 #include <span>
 #include <string_view>
+
+#include "platform/resources/resource_table.h"
+
+namespace win16 {
+
+// The resources of the calling task's session's program `program`; null
+// outside a session, or for a program without them.
+[[nodiscard]] const ovira::resources::ResourceTable* program_resources(std::string_view program);
+
+}  // namespace win16
 
 namespace win16::gdi_objects {
 

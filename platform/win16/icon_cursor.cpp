@@ -3,10 +3,10 @@
 #include <string>
 
 #include "platform/gdi/icon.h"
-#include "platform/resources/resource_table.h"
 #include "platform/session/icons.h"
 #include "platform/session/session.h"
 #include "platform/win16/gdi_dc.h"
+#include "platform/win16/gdi_resources.h"
 #include "platform/win16/system_icons.h"
 #include "platform/win16/user.h"
 
@@ -47,7 +47,7 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     if (instance == 0) {
         return win16::system_icon(number);
     }
-    const auto* table = ovira::resources::resources_of(program_of(instance));
+    const auto* table = win16::program_resources(program_of(instance));
     if (table == nullptr) {
         return 0;
     }

@@ -6,9 +6,9 @@
 #include <cstring>
 #include <map>
 
-#include "platform/resources/resource_table.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
+#include "platform/win16/gdi_resources.h"
 #include "platform/win16/menu_objects.h"
 #include "platform/win16/user.h"
 
@@ -195,7 +195,7 @@ HMENU LoadMenu(HINSTANCE instance, const char* name) {
     if (program.empty() && session::Session::current_task() != nullptr) {
         program = session::Session::current_task()->program;
     }
-    const ovira::resources::ResourceTable* resources = ovira::resources::resources_of(program);
+    const ovira::resources::ResourceTable* resources = win16::program_resources(program);
     if (resources == nullptr) {
         return 0;
     }

@@ -178,7 +178,7 @@ void LoaderTest::SetUp() {
     disc_->clear();
 
     session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("ovipre", ovipre_main);
+    session_->register_program("ovipre", ovipre_main, &ovipre::resources());
     session_->register_program("probe", probe_main);
     session_->register_program("body", body_main);
     automation_ = std::make_unique<session::Automation>(*session_);

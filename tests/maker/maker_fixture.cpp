@@ -151,7 +151,7 @@ std::string upper(std::string text) {
 
 void MakerTest::boot_maker(const LinkSetup& setup) {
     boot(setup);
-    session_->register_program("ovirec", ovirec_main);
+    session_->register_program("ovirec", ovirec_main, &ovirec::resources());
     session_->register_program("helper", helper_main);
     session_->register_program("watcher", watcher_main);
 }

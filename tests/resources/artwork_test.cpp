@@ -140,12 +140,11 @@ class Artwork : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<testing_support::TempDir>();
-        ovira::resources::register_resources("artwork", resources());
         testing_support::write_machine(dir_->path() / "m", {});
         auto machine = testing_support::open_machine(dir_->path() / "m");
         ASSERT_NE(machine, nullptr);
         session::Session session(*machine);
-        session.register_program("artwork", artwork_main);
+        session.register_program("artwork", artwork_main, &resources());
         {
             session::BatonGuard guard(session.baton());
             ASSERT_GE(session.start("artwork", SW_SHOW, machine->shell()), 32u);
@@ -153,7 +152,6 @@ class Artwork : public ::testing::Test {
         session.settle();
     }
     static void TearDownTestSuite() {
-        ovira::resources::unregister_resources("artwork");
         dir_.reset();
     }
 

@@ -4,8 +4,8 @@
 //
 //     const ovira::resources::ResourceTable& <symbol>();
 //
-// that builds the table on its first call. The program registers it with
-// ovira::resources::register_resources().
+// that builds the table on its first call. The program's entry in the
+// session's program table carries it.
 
 #include <string>
 #include <string_view>

@@ -76,8 +76,8 @@ void SeeklogTest::boot_with(const MonitorSetup& setup, bool real) {
 void SeeklogTest::boot_with(const MonitorSetup& setup, Programs programs) {
     boot(setup);
     if (programs == Programs::real) {
-        session_->register_program("ovipre", ovipre_main);
-        session_->register_program("ovirec", ovirec_main);
+        session_->register_program("ovipre", ovipre_main, &ovipre::resources());
+        session_->register_program("ovirec", ovirec_main, &ovirec::resources());
     } else if (programs == Programs::stand_ins) {
         session_->register_program("ovipre", ovipre_stand_in);
         session_->register_program("ovirec", ovirec_stand_in);

@@ -68,9 +68,9 @@ protected:
         console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
         // The window lists and pictures here are of the note alone.
         console_->set_start_shell(false);
-        ovira::resources::register_resources("note", console_test::note_resources());
-        console_->set_windows_setup(
-            [](session::Session& session) { session.register_program("note", note_main); });
+        console_->set_windows_setup([](session::Session& session) {
+            session.register_program("note", note_main, &console_test::note_resources());
+        });
     }
 
     std::string run(const std::string& line) {

@@ -124,27 +124,5 @@ TEST(MenuItemLabel, RightAlignMarkOnlyAtTheStart) {
     }
 }
 
-TEST(ResourceRegistry, FindsATableByProgramNameIgnoringCase) {
-    static const ResourceTable ovimon{.menus = {{.name = "MYMENUS"}}};
-    register_resources("ovimon", ovimon);
-    EXPECT_EQ(resources_of("ovimon"), &ovimon);
-    EXPECT_EQ(resources_of("OVIMON"), &ovimon);
-    EXPECT_EQ(resources_of("ovipre"), nullptr);
-    unregister_resources("Ovimon");
-    EXPECT_EQ(resources_of("ovimon"), nullptr);
-}
-
-TEST(ResourceRegistry, RegisteringAgainReplacesTheTable) {
-    static const ResourceTable first;
-    static const ResourceTable second;
-    register_resources("ovirec", first);
-    register_resources("OVIREC", second);
-    EXPECT_EQ(resources_of("ovirec"), &second);
-    unregister_resources("ovirec");
-    // Unregistering a program that has no table does nothing.
-    unregister_resources("ovirec");
-    EXPECT_EQ(resources_of("ovirec"), nullptr);
-}
-
 }  // namespace
 }  // namespace ovira::resources

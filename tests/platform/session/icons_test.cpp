@@ -68,18 +68,16 @@ int icon_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
 class Icons : public ::testing::Test {
 protected:
     void SetUp() override {
-        ovira::resources::register_resources("iconprog", icons_test::resources());
         testing_support::write_machine(dir_.path() / "m", {});
         machine_ = testing_support::open_machine(dir_.path() / "m");
         session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("iconprog", icon_main);
+        session_->register_program("iconprog", icon_main, &icons_test::resources());
         {
             session::BatonGuard guard(session_->baton());
             session_->start("iconprog", SW_SHOW, machine_->shell());
         }
         session_->settle();
     }
-    void TearDown() override { ovira::resources::unregister_resources("iconprog"); }
 
     testing_support::TempDir dir_;
     std::unique_ptr<pcsys::Machine> machine_;

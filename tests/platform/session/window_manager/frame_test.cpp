@@ -164,8 +164,11 @@ TEST_F(WindowManagerTest, NewTitleIsPaintedInTheCaption) {
 
 // The app's class menu, for as long as a test needs it.
 struct MainMenu {
-    MainMenu() { ovira::resources::register_resources("app", table()); }
-    ~MainMenu() { ovira::resources::unregister_resources("app"); }
+    explicit MainMenu(session::Session& session) : session_(session) {
+        session_.register_program("app", app_main, &table());
+    }
+    ~MainMenu() { session_.register_program("app", app_main); }
+    session::Session& session_;
     static const ovira::resources::ResourceTable& table() {
         using ovira::resources::MenuItem;
         using ovira::resources::MenuItemKind;
@@ -179,7 +182,7 @@ struct MainMenu {
 };
 
 TEST_F(WindowManagerTest, MenuBarStripIsButtonFace) {
-    const MainMenu menu;
+    const MainMenu menu(*session_);
     AppWindow app;
     app.menu_name = "MAINMENU";
     const HWND window = start_app("a", app);

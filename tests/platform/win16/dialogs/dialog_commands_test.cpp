@@ -35,15 +35,13 @@ class DialogCommands : public ::testing::Test {
         testing_support::write_machine(dir_.path() / "m", {});
         machine_ = testing_support::open_machine(dir_.path() / "m");
         ASSERT_NE(machine_, nullptr);
-        ovira::resources::register_resources("boxed", resources());
         console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
         console_->set_windows_setup(
-            [](session::Session& session) { session.register_program("boxed", boxed_main); });
+            [](session::Session& session) {
+                session.register_program("boxed", boxed_main, &resources());
+            });
     }
-    void TearDown() override {
-        console_.reset();
-        ovira::resources::unregister_resources("boxed");
-    }
+    void TearDown() override { console_.reset(); }
 
     std::string run(const std::string& line) {
         out_.str("");

@@ -139,11 +139,9 @@ class LoadBitmapTest : public SessionFixture {
     void SetUp() override {
         SessionFixture::SetUp();
         loaded = Loaded{};
-        ovira::resources::register_resources("loader", table_);
-        ASSERT_GE(start("loader", loader_main), 32u);
+        ASSERT_GE(start("loader", loader_main, &table_), 32u);
         session_->settle();
     }
-    void TearDown() override { ovira::resources::unregister_resources("loader"); }
 
     // Reads a bitmap's pixels through a memory context.
     static std::vector<COLORREF> pixels_of(HBITMAP bitmap) {

@@ -24,8 +24,9 @@ class SessionFixture : public ::testing::Test {
         session_ = std::make_unique<session::Session>(*machine_);
     }
 
-    UINT start(const std::string& name, WINMAIN entry) {
-        session_->register_program(name, entry);
+    UINT start(const std::string& name, WINMAIN entry,
+               const ovira::resources::ResourceTable* resources = nullptr) {
+        session_->register_program(name, entry, resources);
         session::BatonGuard guard(session_->baton());
         return session_->start(name, SW_SHOW, machine_->shell());
     }
