@@ -97,7 +97,10 @@ def main():
         return source, done.returncode, done.stderr
 
     failed = 0
-    include_flags = jobs[0][1][1:-len(FLAGS) - 1]
+    # The snippets include the session's headers as the session's own
+    # sources do.
+    session_job = next((job for job in jobs if job[0].startswith("platform/session/")), jobs[0])
+    include_flags = session_job[1][1:-len(FLAGS) - 1]
     for what, said, code in MUST_FAIL:
         done = subprocess.run(["clang++"] + include_flags + FLAGS + ["-x", "c++", "-"], cwd=root,
                               input=code, capture_output=True, text=True)
