@@ -37,7 +37,7 @@ HFONT system_font() {
 }
 
 const gdi::Font* font_of(HFONT font) {
-    auto& table = gdi_objects::ObjectTable::instance();
+    auto& table = gdi_objects::ObjectTable::current();
     const auto* object = table.find_as<gdi_objects::FontObject>(font);
     if (object == nullptr) {
         object = table.find_as<gdi_objects::FontObject>(system_font());
