@@ -37,7 +37,7 @@ namespace {
 constexpr char kDeep[] = "A/B/C/FILE.TXT";
 
 class BenchDrive {
-public:
+  public:
     BenchDrive() {
         testing_support::MachineSpec spec;
         testing_support::write_machine(folder_.path(), spec);
@@ -54,16 +54,16 @@ public:
         if (!machine_) {
             throw std::runtime_error(error);
         }
-        root_ = dos::UniqueFd(::open(c().c_str(), O_RDONLY | O_DIRECTORY));
+        root_ = base::UniqueFd(::open(c().c_str(), O_RDONLY | O_DIRECTORY));
     }
     [[nodiscard]] std::filesystem::path c() const { return folder_.path() / "drives/c"; }
     pcsys::Machine& machine() { return *machine_; }
     [[nodiscard]] int root() const { return root_.get(); }
 
-private:
+  private:
     testing_support::TempDir folder_;
     std::unique_ptr<pcsys::Machine> machine_;
-    dos::UniqueFd root_;
+    base::UniqueFd root_;
 };
 
 BenchDrive& drive() {
@@ -96,7 +96,7 @@ BENCHMARK(BM_DosOpenThroughALink);
 void beneath_open(benchmark::State& state, dos::Beneath::Way way, const char* path) {
     const dos::Beneath beneath(drive().root(), {std::filesystem::canonical(drive().c())}, way);
     for (auto _ : state) {
-        const dos::UniqueFd fd = beneath.open(path, O_RDONLY);
+        const base::UniqueFd fd = beneath.open(path, O_RDONLY);
         if (!fd.valid()) {
             state.SkipWithError("open failed");
             return;
@@ -127,7 +127,7 @@ BENCHMARK(BM_BeneathWalkLink);
 void BM_PlainOpenOfTheHostPath(benchmark::State& state) {
     const std::string path = (drive().c() / kDeep).string();
     for (auto _ : state) {
-        const dos::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+        const base::UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         benchmark::DoNotOptimize(fd.get());
     }
 }
@@ -144,7 +144,8 @@ double us_per_call(int calls, F&& call) {
     for (int i = 0; i < calls; ++i) {
         call();
     }
-    const std::chrono::duration<double, std::micro> spent = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::micro> spent =
+        std::chrono::steady_clock::now() - start;
     return spent.count() / calls;
 }
 
@@ -168,12 +169,17 @@ void BM_FindFirstOneName(benchmark::State& state) {
             kept.push_back(us_per_call(kCalls, [&] { find("C:\\KEPT\\CVIRA10.KWZ"); }));
             // Changed a moment before every call: read afresh each time, as
             // every call did before listings were kept.
-            fresh_us.push_back(us_per_call(kCalls, [&] {
-                std::filesystem::last_write_time(fresh, std::filesystem::file_time_type::clock::now());
-                find("C:\\FRESH\\CVIRA10.KWZ");
-            }) - us_per_call(kCalls, [&] {
-                std::filesystem::last_write_time(fresh, std::filesystem::file_time_type::clock::now());
-            }));
+            fresh_us.push_back(us_per_call(kCalls,
+                                           [&] {
+                                               std::filesystem::last_write_time(
+                                                   fresh,
+                                                   std::filesystem::file_time_type::clock::now());
+                                               find("C:\\FRESH\\CVIRA10.KWZ");
+                                           }) -
+                               us_per_call(kCalls, [&] {
+                                   std::filesystem::last_write_time(
+                                       fresh, std::filesystem::file_time_type::clock::now());
+                               }));
             plain_us.push_back(us_per_call(kCalls, [&] {
                 struct stat info {};
                 benchmark::DoNotOptimize(::stat(plain.c_str(), &info));

@@ -101,8 +101,8 @@ bool create_acceleration_file(const std::filesystem::path& file, uint32_t slots,
     // whole if this fails, and a driver that has it open keeps reading the
     // old one until it is loaded again.
     const auto fresh = std::filesystem::path(file).concat(".new");
-    const int fd = ::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) {
+    base::UniqueFd fd(::open(fresh.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
+    if (!fd.valid()) {
         error = fresh.string() + ": " + std::strerror(errno);
         return false;
     }
@@ -117,12 +117,13 @@ bool create_acceleration_file(const std::filesystem::path& file, uint32_t slots,
     const auto bytes = directory_bytes(
         0, dwords, [&](uint32_t index) { return index < entries_end ? kEmptyEntry : 0; });
     // The slot area is left as a hole: it is never read before written.
-    bool made = ::ftruncate(fd, static_cast<off_t>(acceleration_file_size(slots))) == 0 &&
-                write_all(fd, header, 0) && write_all(fd, bytes, directory) && ::fsync(fd) == 0;
+    bool made = ::ftruncate(fd.get(), static_cast<off_t>(acceleration_file_size(slots))) == 0 &&
+                write_all(fd.get(), header, 0) && write_all(fd.get(), bytes, directory) &&
+                ::fsync(fd.get()) == 0;
     if (!made) {
         error = fresh.string() + ": " + std::strerror(errno);
     }
-    ::close(fd);
+    fd.reset();
     if (made && ::rename(fresh.c_str(), file.c_str()) != 0) {
         error = file.string() + ": " + std::strerror(errno);
         made = false;
@@ -134,36 +135,35 @@ bool create_acceleration_file(const std::filesystem::path& file, uint32_t slots,
     return made;
 }
 
-AccelerationFile::AccelerationFile(int fd, std::filesystem::path path, uint32_t slots)
-    : fd_(fd), path_(std::move(path)), slots_(slots), size_(acceleration_file_size(slots)) {}
-
-AccelerationFile::~AccelerationFile() {
-    ::close(fd_);
-}
+AccelerationFile::AccelerationFile(base::UniqueFd fd, std::filesystem::path path, uint32_t slots)
+    : fd_(std::move(fd)),
+      path_(std::move(path)),
+      slots_(slots),
+      size_(acceleration_file_size(slots)) {}
 
 std::unique_ptr<AccelerationFile> AccelerationFile::open(const std::filesystem::path& file,
                                                          std::string& error) {
-    const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC);
-    if (fd < 0) {
+    base::UniqueFd fd(::open(file.c_str(), O_RDWR | O_CLOEXEC));
+    if (!fd.valid()) {
         error = file.string() + ": " + std::strerror(errno);
         return nullptr;
     }
-    return open(fd, file, error);
+    return open(std::move(fd), file, error);
 }
 
-std::unique_ptr<AccelerationFile> AccelerationFile::open(int fd, const std::filesystem::path& file,
+std::unique_ptr<AccelerationFile> AccelerationFile::open(base::UniqueFd fd,
+                                                         const std::filesystem::path& file,
                                                          std::string& error) {
     const auto fail = [&](const std::string& why) -> std::unique_ptr<AccelerationFile> {
         error = file.string() + ": " + why;
-        ::close(fd);
         return nullptr;
     };
     struct stat info {};
     std::array<uint8_t, 16> head{};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+    if (::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         return fail("not a regular file");
     }
-    if (!read_all(fd, head, 0) || !std::equal(kMagic.begin(), kMagic.end(), head.begin())) {
+    if (!read_all(fd.get(), head, 0) || !std::equal(kMagic.begin(), kMagic.end(), head.begin())) {
         return fail("not an acceleration file (no header)");
     }
     if (base::read_le32(head, kVersionAt) != kVersion) {
@@ -174,7 +174,7 @@ std::unique_ptr<AccelerationFile> AccelerationFile::open(int fd, const std::file
         static_cast<uint64_t>(info.st_size) != acceleration_file_size(slots)) {
         return fail("size does not match its " + std::to_string(slots) + " slots");
     }
-    return std::unique_ptr<AccelerationFile>(new AccelerationFile(fd, file, slots));
+    return std::unique_ptr<AccelerationFile>(new AccelerationFile(std::move(fd), file, slots));
 }
 
 uint64_t AccelerationFile::directory_offset() const {
@@ -184,7 +184,7 @@ uint64_t AccelerationFile::directory_offset() const {
 bool AccelerationFile::read_entries(std::vector<uint32_t>& out, std::string& error) {
     const uint32_t dwords = slots_ == 0 ? 1 : directory_index(slots_ - 1) + 1;
     std::vector<uint8_t> bytes(size_t{dwords} * 4);
-    if (!read_all(fd_, bytes, directory_offset())) {
+    if (!read_all(fd_.get(), bytes, directory_offset())) {
         error = path_.string() + ": cannot read the slot directory";
         return false;
     }
@@ -216,7 +216,7 @@ bool AccelerationFile::write_entries(uint32_t first_slot, std::span<const uint32
     if (trace_) {
         trace_(FileOp::entries, first_slot, static_cast<uint32_t>(entries.size()), entries);
     }
-    return write_all(fd_, bytes, directory_offset() + uint64_t{first} * 4);
+    return write_all(fd_.get(), bytes, directory_offset() + uint64_t{first} * 4);
 }
 
 bool AccelerationFile::clear_entries() {
@@ -229,18 +229,18 @@ bool AccelerationFile::clear_entries() {
         const std::vector<uint32_t> empty(slots_, kEmptyEntry);
         trace_(FileOp::entries, 0, slots_, empty);
     }
-    return write_all(fd_, bytes, directory_offset());
+    return write_all(fd_.get(), bytes, directory_offset());
 }
 
 bool AccelerationFile::read_slots(uint32_t first_slot, std::span<uint8_t> out) {
-    return read_all(fd_, out, kHeaderBytes + uint64_t{first_slot} * kSlotBytes);
+    return read_all(fd_.get(), out, kHeaderBytes + uint64_t{first_slot} * kSlotBytes);
 }
 
 bool AccelerationFile::write_slots(uint32_t first_slot, std::span<const uint8_t> in) {
     if (trace_) {
         trace_(FileOp::slots, first_slot, static_cast<uint32_t>(in.size() / kSlotBytes), {});
     }
-    return write_all(fd_, in, kHeaderBytes + uint64_t{first_slot} * kSlotBytes);
+    return write_all(fd_.get(), in, kHeaderBytes + uint64_t{first_slot} * kSlotBytes);
 }
 
 bool AccelerationFile::write_slots(uint32_t first_slot,
@@ -257,7 +257,7 @@ bool AccelerationFile::write_slots(uint32_t first_slot,
     }
     ssize_t put = -1;
     do {
-        put = ::pwritev(fd_, vectors.data(), static_cast<int>(vectors.size()),
+        put = ::pwritev(fd_.get(), vectors.data(), static_cast<int>(vectors.size()),
                         static_cast<off_t>(offset));
     } while (put < 0 && errno == EINTR);
     if (put < 0) {
@@ -267,7 +267,7 @@ bool AccelerationFile::write_slots(uint32_t first_slot,
     auto done = static_cast<size_t>(put);
     uint64_t at = offset;
     for (const auto piece : pieces) {
-        if (done < piece.size() && !write_all(fd_, piece.subspan(done), at + done)) {
+        if (done < piece.size() && !write_all(fd_.get(), piece.subspan(done), at + done)) {
             return false;
         }
         done -= std::min(done, piece.size());
@@ -282,14 +282,14 @@ bool AccelerationFile::sync() {
     }
     int done = -1;
     do {
-        done = ::fdatasync(fd_);
+        done = ::fdatasync(fd_.get());
     } while (done != 0 && errno == EINTR);
     return done == 0;
 }
 
 void AccelerationFile::read_tags(DiscTags& tags) {
     std::vector<uint8_t> bytes(DiscTags::kSavedBytes, 0);
-    if (read_all(fd_, bytes, kTagsAt)) {
+    if (read_all(fd_.get(), bytes, kTagsAt)) {
         tags.load(bytes);
     } else {
         tags = DiscTags{};
@@ -299,7 +299,7 @@ void AccelerationFile::read_tags(DiscTags& tags) {
 bool AccelerationFile::write_tags(const DiscTags& tags) {
     std::vector<uint8_t> bytes(DiscTags::kSavedBytes, 0);
     tags.save(bytes);
-    return write_all(fd_, bytes, kTagsAt);
+    return write_all(fd_.get(), bytes, kTagsAt);
 }
 
 }  // namespace cachedriver

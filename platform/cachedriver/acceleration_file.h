@@ -30,6 +30,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
+
 #include "platform/cachedriver/disc_tags.h"
 #include "platform/cachedriver/options.h"
 
@@ -72,9 +74,8 @@ bool create_acceleration_file(const std::filesystem::path& file, uint32_t slots,
 // What reaches the file, in order, for tests of the order of writes.
 enum class FileOp { slots, entries, sync };
 // The op, its first slot and its slots; for entries, the entries.
-using FileTrace =
-    std::function<void(FileOp op, uint32_t first_slot, uint32_t count,
-                       std::span<const uint32_t> entries)>;
+using FileTrace = std::function<void(FileOp op, uint32_t first_slot, uint32_t count,
+                                     std::span<const uint32_t> entries)>;
 
 class AccelerationFile {
   public:
@@ -84,9 +85,9 @@ class AccelerationFile {
                                                   std::string& error);
     // The same for a file opened already for reading and writing (taken
     // over, closed on failure); `file` names it in messages.
-    static std::unique_ptr<AccelerationFile> open(int fd, const std::filesystem::path& file,
+    static std::unique_ptr<AccelerationFile> open(base::UniqueFd fd,
+                                                  const std::filesystem::path& file,
                                                   std::string& error);
-    ~AccelerationFile();
     AccelerationFile(const AccelerationFile&) = delete;
     AccelerationFile& operator=(const AccelerationFile&) = delete;
 
@@ -117,10 +118,10 @@ class AccelerationFile {
     void set_trace(FileTrace trace) { trace_ = std::move(trace); }
 
   private:
-    AccelerationFile(int fd, std::filesystem::path path, uint32_t slots);
+    AccelerationFile(base::UniqueFd fd, std::filesystem::path path, uint32_t slots);
     [[nodiscard]] uint64_t directory_offset() const;
 
-    int fd_;
+    base::UniqueFd fd_;
     std::filesystem::path path_;
     uint32_t slots_;
     uint64_t size_;

@@ -95,7 +95,7 @@ void open_file(pcsys::BootContext& context, Cache& cache, Flavour flavour, const
         return;
     }
     std::string error;
-    auto file = AccelerationFile::open(located->fd.release(), located->path, error);
+    auto file = AccelerationFile::open(std::move(located->fd), located->path, error);
     if (!file || !cache.use_file(std::move(file), error)) {
         say(error + "; running without the secondary cache");
         return;

@@ -185,7 +185,7 @@ void DosDevice::switch_file(const std::string& name) {
         const char letter = base::upper(name[0]);
         if (letter >= 'A' && letter <= 'Z') {
             if (auto located = open_in_root(drives_, static_cast<uint8_t>(letter - 'A'), name)) {
-                file = AccelerationFile::open(located->fd.release(), located->path, error);
+                file = AccelerationFile::open(std::move(located->fd), located->path, error);
             }
         }
     }

@@ -22,7 +22,7 @@ std::optional<LocatedFile> open_in_root(const dos::Drives& drives, uint8_t drive
     if (!entry || entry->directory) {
         return std::nullopt;
     }
-    dos::UniqueFd fd = host.open_entry(root, *entry, O_RDWR);
+    base::UniqueFd fd = host.open_entry(root, *entry, O_RDWR);
     if (!fd.valid()) {
         return std::nullopt;
     }

@@ -10,16 +10,16 @@
 #include <optional>
 #include <string_view>
 
+#include "platform/base/unique_fd.h"
 #include "platform/cachedriver/options.h"
 #include "platform/dos/drives.h"
-#include "platform/dos/unique_fd.h"
 
 namespace cachedriver {
 
 struct LocatedFile {
     uint8_t drive = 0;
     std::filesystem::path path;  // the host file, for messages
-    dos::UniqueFd fd;            // open for reading and writing
+    base::UniqueFd fd;           // open for reading and writing
 };
 
 // The file `name` in the root of fixed drive `drive` (0 = A:), opened for

@@ -66,19 +66,16 @@ std::unique_ptr<SlotSums> SlotSums::open(const std::filesystem::path& file, uint
     const auto path = path_of(file);
     fresh = false;
     // Never through a link: the side file is ours alone.
-    int fd = ::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    base::UniqueFd fd(::open(path.c_str(), O_RDWR | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     std::vector<SlotSum> sums;
-    if (fd >= 0 && read_records(fd, slots, sums)) {
-        return std::unique_ptr<SlotSums>(new SlotSums(fd, std::move(sums)));
-    }
-    if (fd >= 0) {
-        ::close(fd);
+    if (fd.valid() && read_records(fd.get(), slots, sums)) {
+        return std::unique_ptr<SlotSums>(new SlotSums(std::move(fd), std::move(sums)));
     }
     // A new one, made under another name and renamed into place.
     fresh = true;
     const auto made = std::filesystem::path(path).concat(".new");
-    fd = ::open(made.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644);
-    if (fd < 0) {
+    fd.reset(::open(made.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOFOLLOW, 0644));
+    if (!fd.valid()) {
         error = made.string() + ": " + std::strerror(errno);
         return nullptr;
     }
@@ -86,19 +83,16 @@ std::unique_ptr<SlotSums> SlotSums::open(const std::filesystem::path& file, uint
     std::copy(kMagic.begin(), kMagic.end(), head.begin());
     base::write_le32(head, kVersionAt, kVersion);
     base::write_le32(head, kSlotsAt, slots);
-    if (::ftruncate(fd, static_cast<off_t>(file_size(slots))) != 0 || !write_all(fd, head, 0) ||
-        ::fsync(fd) != 0 || ::rename(made.c_str(), path.c_str()) != 0) {
+    if (::ftruncate(fd.get(), static_cast<off_t>(file_size(slots))) != 0 ||
+        !write_all(fd.get(), head, 0) || ::fsync(fd.get()) != 0 ||
+        ::rename(made.c_str(), path.c_str()) != 0) {
         error = path.string() + ": " + std::strerror(errno);
-        ::close(fd);
+        fd.reset();
         std::error_code ignored;
         std::filesystem::remove(made, ignored);
         return nullptr;
     }
-    return std::unique_ptr<SlotSums>(new SlotSums(fd, std::vector<SlotSum>(slots)));
-}
-
-SlotSums::~SlotSums() {
-    ::close(fd_);
+    return std::unique_ptr<SlotSums>(new SlotSums(std::move(fd), std::vector<SlotSum>(slots)));
 }
 
 bool SlotSums::write(uint32_t first_slot, std::span<const SlotSum> sums) {
@@ -107,7 +101,7 @@ bool SlotSums::write(uint32_t first_slot, std::span<const SlotSum> sums) {
         base::write_le32(bytes, i * kRecordBytes, sums[i].entry);
         base::write_le32(bytes, i * kRecordBytes + 4, sums[i].crc);
     }
-    return write_all(fd_, bytes, kRecordsAt + uint64_t{first_slot} * kRecordBytes);
+    return write_all(fd_.get(), bytes, kRecordsAt + uint64_t{first_slot} * kRecordBytes);
 }
 
 }  // namespace cachedriver

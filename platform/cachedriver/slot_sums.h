@@ -21,6 +21,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
+
 namespace cachedriver {
 
 struct SlotSum {
@@ -39,7 +41,6 @@ class SlotSums {
     // be done.
     static std::unique_ptr<SlotSums> open(const std::filesystem::path& file, uint32_t slots,
                                           bool& fresh, std::string& error);
-    ~SlotSums();
     SlotSums(const SlotSums&) = delete;
     SlotSums& operator=(const SlotSums&) = delete;
 
@@ -51,9 +52,10 @@ class SlotSums {
     bool write(uint32_t first_slot, std::span<const SlotSum> sums);
 
   private:
-    SlotSums(int fd, std::vector<SlotSum> sums) : fd_(fd), sums_(std::move(sums)) {}
+    SlotSums(base::UniqueFd fd, std::vector<SlotSum> sums)
+        : fd_(std::move(fd)), sums_(std::move(sums)) {}
 
-    int fd_;
+    base::UniqueFd fd_;
     std::vector<SlotSum> sums_;
 };
 

@@ -65,7 +65,7 @@ bool Beneath::kernel_resolves() {
     return kernel_has_openat2.load(std::memory_order_relaxed);
 }
 
-UniqueFd Beneath::open(std::string_view relative, int flags, mode_t mode) const {
+base::UniqueFd Beneath::open(std::string_view relative, int flags, mode_t mode) const {
     flags |= O_CLOEXEC;
     if (way_ == Way::automatic && kernel_resolves()) {
         open_how how{};
@@ -75,7 +75,7 @@ UniqueFd Beneath::open(std::string_view relative, int flags, mode_t mode) const 
         const std::string path = relative.empty() ? std::string(".") : std::string(relative);
         const long fd = ::syscall(SYS_openat2, root_, path.c_str(), &how, sizeof how);
         if (fd >= 0) {
-            return UniqueFd(static_cast<int>(fd));
+            return base::UniqueFd(static_cast<int>(fd));
         }
         if (errno == ENOSYS || errno == EPERM) {
             kernel_has_openat2.store(false, std::memory_order_relaxed);
@@ -94,8 +94,7 @@ bool Beneath::strip_root(const std::filesystem::path& target, std::string& rest)
     for (const std::filesystem::path& name : names_) {
         auto mine = name.begin();
         auto theirs = target.begin();
-        for (; mine != name.end() && theirs != target.end() && *mine == *theirs;
-             ++mine, ++theirs) {
+        for (; mine != name.end() && theirs != target.end() && *mine == *theirs; ++mine, ++theirs) {
         }
         if (mine != name.end()) {
             continue;
@@ -110,11 +109,11 @@ bool Beneath::strip_root(const std::filesystem::path& target, std::string& rest)
     return false;
 }
 
-UniqueFd Beneath::walk(std::string_view relative, int flags, mode_t mode) const {
+base::UniqueFd Beneath::walk(std::string_view relative, int flags, mode_t mode) const {
     const bool follow_last = (flags & O_NOFOLLOW) == 0;
     // Every directory from the folder down is held open: ".." goes back up
     // the list, never through the host's "..", so it cannot climb out.
-    std::vector<UniqueFd> held;
+    std::vector<base::UniqueFd> held;
     held.emplace_back(::openat(root_, ".", kStepFlags));
     if (!held.back().valid()) {
         return {};
@@ -138,8 +137,8 @@ UniqueFd Beneath::walk(std::string_view relative, int flags, mode_t mode) const 
         }
         const int dir = held.back().get();
         const bool last = pending.empty();
-        UniqueFd next(last ? ::openat(dir, name.c_str(), flags | O_NOFOLLOW, mode)
-                           : ::openat(dir, name.c_str(), kStepFlags));
+        base::UniqueFd next(last ? ::openat(dir, name.c_str(), flags | O_NOFOLLOW, mode)
+                                 : ::openat(dir, name.c_str(), kStepFlags));
         std::string target;
         if (next.valid()) {
             // O_PATH opens a link itself; it is read through the
@@ -185,7 +184,7 @@ UniqueFd Beneath::walk(std::string_view relative, int flags, mode_t mode) const 
         push_front(pending, target);
     }
     // The path ended at a directory already held ("", ".", "SUB/..").
-    return UniqueFd(::openat(held.back().get(), ".", flags & ~O_NOFOLLOW, mode));
+    return base::UniqueFd(::openat(held.back().get(), ".", flags & ~O_NOFOLLOW, mode));
 }
 
 }  // namespace dos

@@ -18,12 +18,12 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/unique_fd.h"
+#include "platform/base/unique_fd.h"
 
 namespace dos {
 
 class Beneath {
-public:
+  public:
     enum class Way {
         automatic,  // openat2 where the kernel has it, else the walk
         walk,       // always the component walk (tests and benchmarks)
@@ -37,13 +37,13 @@ public:
     // with open(2) flags, adding O_CLOEXEC. The last component is followed
     // too when it is a link, unless `flags` holds O_NOFOLLOW. Sets errno
     // and returns an invalid fd on failure.
-    [[nodiscard]] UniqueFd open(std::string_view relative, int flags, mode_t mode = 0) const;
+    [[nodiscard]] base::UniqueFd open(std::string_view relative, int flags, mode_t mode = 0) const;
 
     // Whether this kernel resolves beneath a descriptor by itself.
     [[nodiscard]] static bool kernel_resolves();
 
-private:
-    [[nodiscard]] UniqueFd walk(std::string_view relative, int flags, mode_t mode) const;
+  private:
+    [[nodiscard]] base::UniqueFd walk(std::string_view relative, int flags, mode_t mode) const;
     // The part of an absolute link target below the folder, if it is there.
     [[nodiscard]] bool strip_root(const std::filesystem::path& target, std::string& rest) const;
 

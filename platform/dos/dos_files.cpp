@@ -162,7 +162,8 @@ uint16_t DosServices::create(const Process& process, std::string_view path, uint
         // that DOS cannot see (one that leads outside) from being written
         // through.
         const std::string& name = target.components.back();
-        file.fd = UniqueFd(::openat(leaf.dir.fd.get(), name.c_str(),
+        file.fd =
+            base::UniqueFd(::openat(leaf.dir.fd.get(), name.c_str(),
                                     O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
         if (!file.fd.valid()) {
             return host_error(errno, kErrorPathNotFound);

@@ -6,11 +6,11 @@
 #include <optional>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
 #include "platform/dos/cd_files.h"
 #include "platform/dos/dos_path.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/fixed_drive.h"
-#include "platform/dos/unique_fd.h"
 
 namespace dos {
 
@@ -25,8 +25,8 @@ struct OpenFile {
     Kind kind = Kind::host;
     uint8_t drive = 0;
     uint8_t access = kOpenRead;
-    UniqueFd fd;  // host
-    CdEntry cd;   // cd
+    base::UniqueFd fd;  // host
+    CdEntry cd;         // cd
     uint32_t position = 0;
 };
 

@@ -66,15 +66,15 @@ using Names = std::vector<NameGroup>;
 std::shared_ptr<const Names> read_names(int dir_fd) {
     // A fresh descriptor: the stream must start at the beginning and owns
     // what it is given.
-    const int fd = ::openat(dir_fd, ".", kDirectoryFlags);
-    if (fd < 0) {
+    base::UniqueFd fd(::openat(dir_fd, ".", kDirectoryFlags));
+    if (!fd.valid()) {
         return nullptr;
     }
-    DirStream stream(::fdopendir(fd));
+    DirStream stream(::fdopendir(fd.get()));
     if (!stream) {
-        ::close(fd);
         return nullptr;
     }
+    (void)fd.release();  // the stream closes it
     std::map<std::string, std::vector<std::string>> groups;
     while (const dirent* item = ::readdir(stream.get())) {
         std::string host_name = item->d_name;
@@ -108,7 +108,7 @@ bool same_time(const timespec& a, const timespec& b) {
 // is not kept, as a change in the same tick of the file system's clock
 // would leave its times alone.
 class NameCache {
-public:
+  public:
     std::shared_ptr<const Names> names(int dir_fd) {
         timespec now{};
         ::clock_gettime(CLOCK_REALTIME, &now);
@@ -137,7 +137,7 @@ public:
         return names;
     }
 
-private:
+  private:
     // Coarser than any file system's clock that a drive's folder may be on.
     static constexpr time_t kSettleSeconds = 2;
     static constexpr size_t kMaxDirectories = 256;
@@ -207,7 +207,7 @@ FixedDrive::FixedDrive(const std::filesystem::path& root) : configured_(root) {
 Beneath FixedDrive::beneath() const {
     // Only links need the folder held for themselves; most calls meet none.
     if (!root_fd_.valid() && !root_.empty()) {
-        root_fd_ = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
+        root_fd_ = base::UniqueFd(::open(root_.c_str(), kDirectoryFlags));
     }
     return Beneath(root_fd_.get(), {root_, configured_});
 }
@@ -221,7 +221,7 @@ uint16_t FixedDrive::open_directory(std::span<const std::string> components, Hos
         return kErrorNotReady;
     }
     HostDir dir;
-    dir.fd = UniqueFd(::open(root_.c_str(), kDirectoryFlags));
+    dir.fd = base::UniqueFd(::open(root_.c_str(), kDirectoryFlags));
     if (!dir.fd.valid()) {
         return kErrorNotReady;
     }
@@ -268,7 +268,7 @@ std::vector<HostEntry> FixedDrive::collect(const HostDir& dir, const Wanted& wan
             }
             const bool link = S_ISLNK(info.st_mode);
             if (link) {
-                const UniqueFd target = beneath().open(joined(dir, host_name), O_PATH);
+                const base::UniqueFd target = beneath().open(joined(dir, host_name), O_PATH);
                 if (!target.valid() || ::fstat(target.get(), &info) != 0) {
                     continue;
                 }
@@ -314,15 +314,15 @@ HostEntry FixedDrive::describe(const HostDir& dir) const {
     return entry_from_stat(info);
 }
 
-UniqueFd FixedDrive::open_entry(const HostDir& dir, const HostEntry& entry, int flags) const {
+base::UniqueFd FixedDrive::open_entry(const HostDir& dir, const HostEntry& entry, int flags) const {
     flags |= O_CLOEXEC;
     if (entry.link) {
         return beneath().open(joined(dir, entry.host_name), flags & ~O_NOFOLLOW);
     }
-    return UniqueFd(::openat(dir.fd.get(), entry.host_name.c_str(), flags | O_NOFOLLOW));
+    return base::UniqueFd(::openat(dir.fd.get(), entry.host_name.c_str(), flags | O_NOFOLLOW));
 }
 
-UniqueFd FixedDrive::open_file(std::span<const std::string> components, int flags) const {
+base::UniqueFd FixedDrive::open_file(std::span<const std::string> components, int flags) const {
     HostDir dir;
     if (components.empty() || open_directory(components.first(components.size() - 1), dir) != 0) {
         errno = ENOENT;

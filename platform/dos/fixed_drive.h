@@ -22,8 +22,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/base/unique_fd.h"
 #include "platform/dos/beneath.h"
-#include "platform/dos/unique_fd.h"
 
 namespace dos {
 
@@ -42,12 +42,12 @@ struct HostEntry {
 // An open directory of the drive, and its host names from the folder
 // joined by '/' ("" for the folder itself), by which links in it resolve.
 struct HostDir {
-    UniqueFd fd;
+    base::UniqueFd fd;
     std::string relative;
 };
 
 class FixedDrive {
-public:
+  public:
     explicit FixedDrive(const std::filesystem::path& root);
 
     // Opens the directory named by `components` (DOS names from the root).
@@ -68,19 +68,21 @@ public:
     // Opens an entry that `lookup` found, with open(2) flags; a link is
     // resolved beneath the folder again. Sets errno and returns an invalid
     // fd on failure (EXDEV for a link that leads out by now).
-    [[nodiscard]] UniqueFd open_entry(const HostDir& dir, const HostEntry& entry, int flags) const;
+    [[nodiscard]] base::UniqueFd open_entry(const HostDir& dir, const HostEntry& entry,
+                                            int flags) const;
 
     // Opens the file a DOS path from the root names ("CVIRA10.KWZ",
     // "WINDOWS\OVIRA95.INI" as components) as DOS would find it: 8.3 names
     // in any case, only links that stay inside. For platform code that
     // works on a drive's files directly. Sets errno (ENOENT when DOS would
     // not find it) and returns an invalid fd on failure.
-    [[nodiscard]] UniqueFd open_file(std::span<const std::string> components, int flags) const;
+    [[nodiscard]] base::UniqueFd open_file(std::span<const std::string> components,
+                                           int flags) const;
 
     // Size and free space of the host file system that holds the folder.
     [[nodiscard]] bool host_space(uint64_t& total, uint64_t& available) const;
 
-private:
+  private:
     struct Wanted {
         std::optional<std::string_view> only;     // one DOS name
         std::optional<std::string_view> pattern;  // an 8.3 wildcard pattern
@@ -91,7 +93,7 @@ private:
 
     std::filesystem::path configured_;  // as the machine names it
     std::filesystem::path root_;        // canonical; empty when the folder is gone
-    mutable UniqueFd root_fd_;          // opened for the first link met
+    mutable base::UniqueFd root_fd_;    // opened for the first link met
 };
 
 // A file's DOS attributes from its host mode: directories, and read-only

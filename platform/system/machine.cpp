@@ -30,7 +30,7 @@ class ConDevice final : public machine::Device {
 // through a link that leads out of the drive.
 std::optional<std::string> read_config_sys(const std::filesystem::path& root, bool& found) {
     const std::string name = "CONFIG.SYS";
-    dos::UniqueFd fd = dos::FixedDrive(root).open_file(std::span(&name, 1), O_RDONLY);
+    base::UniqueFd fd = dos::FixedDrive(root).open_file(std::span(&name, 1), O_RDONLY);
     found = fd.valid() || (errno != ENOENT && errno != EISDIR);
     if (!fd.valid()) {
         return std::nullopt;

@@ -10,23 +10,6 @@
 
 namespace monitor_test {
 
-namespace {
-
-// The body of the probe task; set while no task runs.
-std::function<void()>& probe_body() {
-    static std::function<void()> body;
-    return body;
-}
-bool probe_done = false;
-
-int probe_main(HINSTANCE, HINSTANCE, char*, int16_t) {
-    probe_body()();
-    probe_done = true;
-    return 0;
-}
-
-}  // namespace
-
 void StandInDriver::accelerate(uint32_t mask) {
     functions[8] = [mask](VXDREGS& regs) {
         regs.eax = 0;
@@ -50,24 +33,21 @@ int Picture::count(gdi::Color colour) const {
 }
 
 void MonitorTest::TearDown() {
-    if (session_) {
-        session_->shut_down();
-    }
-    automation_.reset();
-    session_.reset();
+    end_session();
     drivers_.clear();
-    machine_.reset();
+    MachineTest::TearDown();
 }
 
 void MonitorTest::boot(const MonitorSetup& setup) {
-    TearDown();
+    end_session();
+    drivers_.clear();
     layout_.reset();
     next_miss_ = 100;
-    ++machines_;
-    const auto folder = dir_.path() / ("m" + std::to_string(machines_));
-    testing_support::MachineSpec spec;
-    spec.config_sys = setup.config_sys;
-    spec.settings = setup.settings;
+    testing_support::MachineBuilder machine;
+    machine.config_sys(setup.config_sys);
+    for (const auto& [key, value] : setup.settings) {
+        machine.setting(key, value);
+    }
     for (const auto& [letter, disc] : setup.discs) {
         std::filesystem::path image;
         if (disc != 0) {
@@ -76,37 +56,26 @@ void MonitorTest::boot(const MonitorSetup& setup) {
                 cachedriver_test::write_image(image, disc, kImageSectors);
             }
         }
-        spec.cdroms[letter] = image;
+        machine.disc(letter, image);
     }
     for (const auto& [letter, image] : setup.images) {
-        spec.cdroms[letter] = image;
+        machine.disc(letter, image);
     }
-    spec.free_bytes = setup.free_bytes;
-    testing_support::write_machine(folder, spec);
-    if (!setup.faults.empty()) {
-        // A section may come again; its keys add to the drive's.
-        std::string ini = testing_support::read_file(folder / "machine.ini");
-        for (const auto& [letter, fault] : setup.faults) {
-            ini += std::string("\n[") + letter + ":]\nfault = " + fault + "\n";
-        }
-        testing_support::write_file(folder / "machine.ini", ini);
+    for (const auto& [letter, bytes] : setup.free_bytes) {
+        machine.free_bytes(letter, bytes);
+    }
+    // A section may come again; its keys add to the drive's.
+    for (const auto& [letter, fault] : setup.faults) {
+        machine.ini_text(std::string("\n[") + letter + ":]\nfault = " + fault + "\n");
     }
     if (setup.file_slots) {
-        std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(folder / "drives/c" / setup.file_name,
-                                                          *setup.file_slots, error))
-            << error;
+        machine.acceleration_file(setup.file_name, *setup.file_slots);
     }
     if (!setup.profile.empty()) {
-        std::filesystem::create_directories(folder / "drives/c/WINDOWS");
-        testing_support::write_file(folder / "drives/c/WINDOWS/OVIRA95.INI", setup.profile);
+        machine.file("WINDOWS/OVIRA95.INI", setup.profile);
     }
-    machine_ = testing_support::open_machine(folder);
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("ovimon", ovimon_main, &ovimon::resources());
-    session_->register_program("probe", probe_main);
-    automation_ = std::make_unique<session::Automation>(*session_);
+    machine.program("ovimon", ovimon_main, &ovimon::resources());
+    MachineTest::boot(machine);
 }
 
 void MonitorTest::install(StandInDriver& driver) {
@@ -122,13 +91,10 @@ void MonitorTest::install(StandInDriver& driver) {
 }
 
 void MonitorTest::start(const std::string& tail) {
-    {
-        session::BatonGuard guard(session_->baton());
-        const std::string line = tail.empty() ? "ovimon" : "ovimon " + tail;
-        ASSERT_GE(session_->start(line, SW_SHOWNORMAL, machine_->shell()), 32u);
+    MachineTest::start(tail.empty() ? "ovimon" : "ovimon " + tail);
+    if (!HasFatalFailure()) {
+        run_for(kTickMs / 2);
     }
-    settle();
-    run_for(kTickMs / 2);
 }
 
 void MonitorTest::stall(uint32_t ms) {
@@ -240,14 +206,7 @@ Picture MonitorTest::client() {
 }
 
 void MonitorTest::probe(std::function<void()> body) {
-    probe_body() = std::move(body);
-    probe_done = false;
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("probe", SW_SHOW, machine_->shell()), 32u);
-    }
-    EXPECT_TRUE(session_->run(10'000, [] { return probe_done; }));
-    probe_body() = nullptr;
+    EXPECT_TRUE(testing_support::run_task(*session_, *machine_, body));
 }
 
 }  // namespace monitor_test

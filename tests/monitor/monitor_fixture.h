@@ -43,7 +43,7 @@ struct MonitorSetup {
     std::map<std::string, std::string> settings;  // [machine] keys
     std::optional<uint32_t> file_slots = 500;     // acceleration file on C:
     std::string file_name = "cvira10.KWZ";
-    std::string profile;  // C:\WINDOWS\OVIRA95.INI when not empty
+    std::string profile;                           // C:\WINDOWS\OVIRA95.INI when not empty
     std::map<char, std::filesystem::path> images;  // discs the test made, by drive
     std::map<char, uint64_t> free_bytes;           // free space of fixed drives
     std::map<char, std::string> faults;            // a CD-ROM drive's fault setting
@@ -88,7 +88,7 @@ struct BoxSeen {
     std::string text;
 };
 
-class MonitorTest : public ::testing::Test {
+class MonitorTest : public testing_support::MachineTest {
   protected:
     void SetUp() override { boot(MonitorSetup{}); }
     void TearDown() override;
@@ -101,8 +101,6 @@ class MonitorTest : public ::testing::Test {
     void start(const std::string& tail = "");
     // Lets one tick pass (3,000 ms of the virtual clock).
     void tick() { run_for(kTickMs); }
-    void run_for(uint32_t ms) { session_->run(ms); }
-    void settle() { session_->settle(); }
     // Moves the clock on while Ovimon does not run, then lets it catch up.
     void stall(uint32_t ms);
     [[nodiscard]] bool ended();
@@ -136,11 +134,6 @@ class MonitorTest : public ::testing::Test {
     // holds its line, the chart's height high.
     [[nodiscard]] Picture column(int i);
 
-    testing_support::TempDir dir_;
-    int machines_ = 0;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
     std::vector<win16::VxdRegistration> drivers_;
     std::optional<Layout> layout_;
     uint32_t next_miss_ = 100;

@@ -10,75 +10,36 @@
 
 namespace setup_test {
 
-namespace {
-
-std::function<void()>& probe_body() {
-    static std::function<void()> body;
-    return body;
-}
-bool probe_done = false;
-
-int probe_main(HINSTANCE, HINSTANCE, char*, int16_t) {
-    probe_body()();
-    probe_done = true;
-    return 0;
-}
-
-}  // namespace
-
-void SetupTest::TearDown() {
-    if (session_) {
-        session_->shut_down();
-    }
-    automation_.reset();
-    session_.reset();
-    machine_.reset();
-}
-
 void SetupTest::boot(const SetupMachine& setup) {
-    TearDown();
-    ++machines_;
-    const auto folder = dir_.path() / ("m" + std::to_string(machines_));
+    end_session();
     const auto image = dir_.path() / ("disc1-" + std::to_string(setup.disc_sectors) + ".img");
     if (!std::filesystem::exists(image)) {
         cachedriver_test::write_image(image, 1, setup.disc_sectors);
     }
-    testing_support::MachineSpec spec;
-    spec.config_sys = setup.config_sys;
-    spec.settings = setup.settings;
-    spec.settings["cdrom_device"] = "MSCD001";
-    spec.extra_fixed = setup.extra_fixed;
-    spec.cdroms['D'] = image;
+    testing_support::MachineBuilder machine;
+    machine.config_sys(setup.config_sys);
+    for (const auto& [key, value] : setup.settings) {
+        machine.setting(key, value);
+    }
+    machine.setting("cdrom_device", "MSCD001");
+    for (const auto& [letter, name] : setup.extra_fixed) {
+        machine.fixed_drive(letter, name);
+    }
+    machine.disc('D', image);
     if (setup.free_bytes) {
-        spec.free_bytes['C'] = *setup.free_bytes;
+        machine.free_bytes('C', *setup.free_bytes);
     }
-    spec.drive_keys['C'] = setup.c_keys;
-    testing_support::write_machine(folder, spec);
+    for (const auto& [key, value] : setup.c_keys) {
+        machine.drive_key('C', key, value);
+    }
     // D:'s section comes last.
-    testing_support::write_file(
-        folder / "machine.ini",
-        testing_support::read_file(folder / "machine.ini") + "speed = " + setup.speed + "\n");
+    machine.ini_text("speed = " + setup.speed + "\n");
     if (setup.file_slots) {
-        std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(folder / "drives/c" / setup.file_name,
-                                                          *setup.file_slots, error))
-            << error;
+        machine.acceleration_file(setup.file_name, *setup.file_slots);
     }
-    machine_ = testing_support::open_machine(folder);
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("ovimon", ovimon_main, &ovimon::resources());
-    session_->register_program("ovinst95", ovinst95_main, &ovinst95::resources());
-    session_->register_program("probe", probe_main);
-    automation_ = std::make_unique<session::Automation>(*session_);
-}
-
-void SetupTest::start(const std::string& command_line) {
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start(command_line, SW_SHOWNORMAL, machine_->shell()), 32u);
-    }
-    settle();
+    machine.program("ovimon", ovimon_main, &ovimon::resources())
+        .program("ovinst95", ovinst95_main, &ovinst95::resources());
+    MachineTest::boot(machine);
 }
 
 bool SetupTest::running(const std::string& program) {
@@ -129,14 +90,7 @@ bool SetupTest::enabled(int id) {
 }
 
 void SetupTest::probe(std::function<void()> body) {
-    probe_body() = std::move(body);
-    probe_done = false;
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("probe", SW_SHOW, machine_->shell()), 32u);
-    }
-    EXPECT_TRUE(session_->run(10'000, [] { return probe_done; }));
-    probe_body() = nullptr;
+    EXPECT_TRUE(testing_support::run_task(*session_, *machine_, body));
 }
 
 std::filesystem::path SetupTest::c_drive() const {

@@ -40,16 +40,11 @@ struct SetupMachine {
     std::string file_name = "CVIRA10.KWZ";
 };
 
-class SetupTest : public ::testing::Test {
+class SetupTest : public testing_support::MachineTest {
   protected:
     void SetUp() override { boot(SetupMachine{}); }
-    void TearDown() override;
 
     void boot(const SetupMachine& setup);
-    // Starts a program as WinExec does and lets the session settle.
-    void start(const std::string& command_line);
-    void settle() { session_->settle(); }
-    void run_for(uint32_t ms) { session_->run(ms); }
     [[nodiscard]] bool running(const std::string& program);
 
     // The active dialog's or message box's button; false when it has none.
@@ -67,12 +62,6 @@ class SetupTest : public ::testing::Test {
 
     [[nodiscard]] std::filesystem::path c_drive() const;
     [[nodiscard]] std::filesystem::path drive_folder(const std::string& name) const;
-
-    testing_support::TempDir dir_;
-    int machines_ = 0;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
 };
 
 }  // namespace setup_test

@@ -146,30 +146,17 @@ const char* stored(const std::string& name) {
 
 void MarkupTest::SetUp() {
     world() = World{};
-    testing_support::write_machine(dir_.path() / "m", {});
     // Help for every context the message dialogs name.
     std::string help = "#TITLE Ovira Help\r\n";
     for (int context : {123, 127, 128, 129, 152, 230, 252, 258, 259}) {
         help += "#TOPIC " + std::to_string(context) + " Topic " + std::to_string(context) +
                 "\r\nText.\r\n";
     }
-    testing_support::write_file(dir_.path() / "m/drives/c/WINDOWS/OVIRA95.HLP", help);
-    machine_ = testing_support::open_machine(dir_.path() / "m");
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("markup", markup_main, &resources());
-    automation_ = std::make_unique<session::Automation>(*session_);
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("markup", SW_SHOWNORMAL, machine_->shell()), 32u);
-    }
-    session_->settle();
+    ASSERT_NO_FATAL_FAILURE(boot(testing_support::MachineBuilder()
+                                     .file("WINDOWS/OVIRA95.HLP", help)
+                                     .program("markup", markup_main, &resources())));
+    ASSERT_NO_FATAL_FAILURE(start("markup"));
     ASSERT_NE(world().main, 0);
-}
-
-void MarkupTest::TearDown() {
-    automation_.reset();
-    session_.reset();
 }
 
 void MarkupTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

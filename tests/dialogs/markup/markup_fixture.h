@@ -52,10 +52,9 @@ struct Ink {
 };
 Ink ink_in(const gdi::Surface& frame, const RECT& area, gdi::Color background);
 
-class MarkupTest : public ::testing::Test {
+class MarkupTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     void post(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     // Opens a dialog of the test script from the main window.
@@ -69,11 +68,6 @@ class MarkupTest : public ::testing::Test {
     [[nodiscard]] const session::ControlInfo* find(const session::DialogInfo& d, int16_t id,
                                                    size_t nth = 0);
     [[nodiscard]] gdi::Color face();
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
 };
 
 }  // namespace markup_test

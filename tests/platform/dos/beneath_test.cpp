@@ -22,12 +22,12 @@ using testing_support::TempDir;
 using testing_support::write_file;
 
 class BeneathTest : public ::testing::TestWithParam<Beneath::Way> {
-protected:
+  protected:
     BeneathTest() {
         write_file(root() / "SUB/FILE.TXT", "inside");
         write_file(root() / "TOP.TXT", "top");
         write_file(temp.path() / "outside/FILE.TXT", "outside");
-        root_fd = dos::UniqueFd(::open(root().c_str(), O_RDONLY | O_DIRECTORY));
+        root_fd = base::UniqueFd(::open(root().c_str(), O_RDONLY | O_DIRECTORY));
     }
     std::filesystem::path root() const { return temp.path() / "c"; }
     void link(const std::string& target, const std::string& name) {
@@ -38,7 +38,7 @@ protected:
     }
     // The file's text, or "errno N".
     std::string read(const std::string& relative, int flags = O_RDONLY) const {
-        const dos::UniqueFd fd = beneath().open(relative, flags);
+        const base::UniqueFd fd = beneath().open(relative, flags);
         if (!fd.valid()) {
             return "errno " + std::to_string(errno);
         }
@@ -48,7 +48,7 @@ protected:
     }
 
     TempDir temp;
-    dos::UniqueFd root_fd;
+    base::UniqueFd root_fd;
 };
 
 TEST_P(BeneathTest, LinksAreFollowedOnlyWhileTheyStayInside) {
@@ -86,7 +86,7 @@ TEST_P(BeneathTest, LinksAreFollowedOnlyWhileTheyStayInside) {
     // Asked not to follow, a last link is not opened.
     EXPECT_EQ(read("REL.TXT", O_RDONLY | O_NOFOLLOW), "errno " + std::to_string(ELOOP));
     // O_PATH on a link opens what it leads to.
-    const dos::UniqueFd path = beneath().open("ALIAS", O_PATH);
+    const base::UniqueFd path = beneath().open("ALIAS", O_PATH);
     ASSERT_TRUE(path.valid());
     struct stat info {};
     ASSERT_EQ(::fstat(path.get(), &info), 0);

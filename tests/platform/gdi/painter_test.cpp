@@ -135,12 +135,22 @@ class ClipTest : public PainterTest, public ::testing::WithParamInterface<Rect> 
             }
         }
     }
+    // For drawing that covers the whole surface: all of the clip is inked.
+    void expect_clip_filled() {
+        const Rect clip = GetParam();
+        for (int y = clip.top; y < clip.bottom; ++y) {
+            for (int x = clip.left; x < clip.right; ++x) {
+                ASSERT_EQ(surface.color_at(x, y), kInk) << x << "," << y;
+            }
+        }
+    }
 };
 
 TEST_P(ClipTest, FillStopsAtTheClip) {
     painter.set_clip(GetParam());
     painter.fill_rect({-20, -20, 40, 40}, kInk);
     expect_only_inside_clip();
+    expect_clip_filled();
     EXPECT_EQ(test::ink_bounds(surface, kPaper), GetParam());
 }
 
@@ -151,6 +161,8 @@ TEST_P(ClipTest, LinesStopAtTheClip) {
     }
     painter.line({-5, -5}, {20, 20}, {kInk, 1});
     expect_only_inside_clip();
+    // The lines run across the whole surface, so they reach every edge.
+    EXPECT_EQ(test::ink_bounds(surface, kPaper), GetParam());
 }
 
 TEST_P(ClipTest, BlitStopsAtTheClip) {
@@ -158,6 +170,7 @@ TEST_P(ClipTest, BlitStopsAtTheClip) {
     painter.set_clip(GetParam());
     painter.blit({-4, -4}, source, source.bounds());
     expect_only_inside_clip();
+    expect_clip_filled();
     EXPECT_EQ(test::ink_bounds(surface, kPaper), GetParam());
 }
 
@@ -166,6 +179,7 @@ TEST_P(ClipTest, StretchStopsAtTheClip) {
     painter.set_clip(GetParam());
     painter.stretch_blit({-4, -4, 20, 20}, source, source.bounds());
     expect_only_inside_clip();
+    expect_clip_filled();
 }
 
 TEST_P(ClipTest, TextStopsAtTheClip) {

@@ -272,7 +272,12 @@ TEST_F(TextLayoutTest, DrawingClipsToTheRectangleUnlessNoClip) {
     Painter painter(surface);
     Rect rect{10, 10, 30, 30};
     draw_text(painter, "WWWWWWWW", font, rect, 0, kBlack);
-    EXPECT_TRUE(rect.encloses(test::ink_bounds(surface, kWhite)));
+    const Rect clipped = test::ink_bounds(surface, kWhite);
+    EXPECT_FALSE(clipped.empty()) << "nothing drawn inside the rectangle";
+    EXPECT_TRUE(rect.encloses(clipped));
+    // The text runs past the right edge, so the ink reaches it.
+    EXPECT_EQ(clipped.right, rect.right);
+    surface.fill(kWhite);
 
     draw_text(painter, "WWWWWWWW", font, rect, dt::kNoClip, kBlack);
     EXPECT_GT(test::ink_bounds(surface, kWhite).right, 60);

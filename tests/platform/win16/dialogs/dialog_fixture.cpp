@@ -116,23 +116,10 @@ const char* stored(const std::string& name) {
 
 void DialogTest::SetUp() {
     world() = World{};
-    testing_support::write_machine(dir_.path() / "m", {});
-    machine_ = testing_support::open_machine(dir_.path() / "m");
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("dlg", dlg_main, &resources());
-    automation_ = std::make_unique<session::Automation>(*session_);
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("dlg", SW_SHOWNORMAL, machine_->shell()), 32u);
-    }
-    session_->settle();
+    ASSERT_NO_FATAL_FAILURE(
+        boot(testing_support::MachineBuilder().program("dlg", dlg_main, &resources())));
+    ASSERT_NO_FATAL_FAILURE(start("dlg"));
     ASSERT_NE(world().main, 0);
-}
-
-void DialogTest::TearDown() {
-    automation_.reset();
-    session_.reset();
 }
 
 void DialogTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -48,10 +48,9 @@ inline constexpr UINT kOpen = WM_USER + 1;         // DialogBox(lParam's name)
 inline constexpr UINT kOpenMissing = WM_USER + 2;  // DialogBox of a missing template
 inline constexpr UINT kRun = WM_USER + 50;         // to a dialog: world().run(dialog)
 
-class DialogTest : public ::testing::Test {
+class DialogTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Starts the program and opens a dialog from its main window.
     void open(const std::string& name);
@@ -60,20 +59,9 @@ class DialogTest : public ::testing::Test {
     [[nodiscard]] HWND focus();
     [[nodiscard]] int16_t focus_id();
     [[nodiscard]] bool enabled(HWND window);
-    // Runs `fn` holding the baton, as a task would.
-    template <typename Fn>
-    auto with_baton(Fn&& fn) {
-        session::BatonGuard guard(session_->baton());
-        return fn();
-    }
     [[nodiscard]] std::vector<Command> commands_of(int16_t id);
     // Runs `fn` on the program's task, in the open CONTROLS dialog.
     void in_dialog(std::function<void(HWND)> fn);
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
 };
 
 }  // namespace dialogs_test

@@ -71,24 +71,11 @@ int menu_app_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
 
 void MenusTest::SetUp() {
     app_log() = AppLog{};
-    testing_support::write_machine(dir_.path() / "m", {});
-    machine_ = testing_support::open_machine(dir_.path() / "m");
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("menuapp", menu_app_main, &compiled_menus());
-    automation_ = std::make_unique<session::Automation>(*session_);
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("menuapp", SW_SHOWNORMAL, machine_->shell()), 32u);
-    }
-    session_->settle();
+    ASSERT_NO_FATAL_FAILURE(boot(
+        testing_support::MachineBuilder().program("menuapp", menu_app_main, &compiled_menus())));
+    ASSERT_NO_FATAL_FAILURE(start("menuapp"));
     window_ = main_window;
     ASSERT_NE(window_, 0);
-}
-
-void MenusTest::TearDown() {
-    automation_.reset();
-    session_.reset();
 }
 
 void MenusTest::post(UINT message, WPARAM wparam, LPARAM lparam) {

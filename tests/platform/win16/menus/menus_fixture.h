@@ -49,10 +49,9 @@ struct AppLog {
 };
 AppLog& app_log();
 
-class MenusTest : public ::testing::Test {
+class MenusTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     void post(UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     // Runs `job` inside the app's task, where the API answers.
@@ -64,10 +63,6 @@ class MenusTest : public ::testing::Test {
     [[nodiscard]] gdi::Color pixel(int x, int y) { return automation_->frame().color_at(x, y); }
     [[nodiscard]] int count(const gdi::Rect& area, gdi::Color colour);
 
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
     HWND window_ = 0;
 };
 
