@@ -77,6 +77,16 @@ MachineBuilder& MachineBuilder::driver_line(const std::string& line) {
     return *this;
 }
 
+MachineBuilder& MachineBuilder::without_config_sys() {
+    config_sys_file_ = false;
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::directory(std::string path, char drive) {
+    directories_.emplace_back(drive, std::move(path));
+    return *this;
+}
+
 MachineBuilder& MachineBuilder::disc(char drive, std::filesystem::path image) {
     spec_.cdroms[drive] = std::move(image);
     return *this;
@@ -127,6 +137,12 @@ void MachineBuilder::write(const std::filesystem::path& folder) const {
     write_machine(folder, spec_);
     if (!ini_text_.empty()) {
         write_file(folder / "machine.ini", read_file(folder / "machine.ini") + ini_text_);
+    }
+    if (!config_sys_file_) {
+        std::filesystem::remove(folder / "drives/c/CONFIG.SYS");
+    }
+    for (const auto& [drive, path] : directories_) {
+        std::filesystem::create_directories(drive_folder(folder, spec_, drive) / path);
     }
     for (const DriveFile& file : files_) {
         const auto path = drive_folder(folder, spec_, file.drive) / file.path;

@@ -68,6 +68,8 @@ class MachineBuilder {
     MachineBuilder& config_sys(std::string text);
     // A line added to CONFIG.SYS ("DEVICE=..."); CR LF is added.
     MachineBuilder& driver_line(const std::string& line);
+    // C: without a CONFIG.SYS at all.
+    MachineBuilder& without_config_sys();
     // A CD-ROM drive with the image (an empty path: a drive without a disc).
     MachineBuilder& disc(char drive, std::filesystem::path image = {});
     MachineBuilder& fixed_drive(char drive, std::string folder);
@@ -78,6 +80,8 @@ class MachineBuilder {
     MachineBuilder& ini_text(std::string text);
     // A file on a fixed drive by its path there ("WINDOWS/OVIRA95.INI").
     MachineBuilder& file(std::string path, std::string bytes, char drive = 'C');
+    // A folder on a fixed drive ("DOS"), made with its parents.
+    MachineBuilder& directory(std::string path, char drive = 'C');
     // An acceleration file of `slots` slots on a fixed drive.
     MachineBuilder& acceleration_file(std::string path, uint32_t slots, char drive = 'C');
     MachineBuilder& program(std::string name, WINMAIN entry,
@@ -101,7 +105,9 @@ class MachineBuilder {
         uint32_t slots = 0;
     };
     MachineSpec spec_;
+    bool config_sys_file_ = true;
     std::string ini_text_;
+    std::vector<std::pair<char, std::string>> directories_;
     std::vector<DriveFile> files_;
     std::vector<AccelerationFile> acceleration_files_;
     std::vector<TestProgram> programs_;
