@@ -240,9 +240,13 @@ void MachineTest::boot(const MachineBuilder& builder, bool with_session) {
     machine_ = open_machine(folder_);
     ASSERT_NE(machine_, nullptr);
     if (with_session) {
-        session_ = make_session(*machine_, builder.programs());
-        automation_ = std::make_unique<session::Automation>(*session_);
+        open_session(builder);
     }
+}
+
+void MachineTest::open_session(const MachineBuilder& builder) {
+    session_ = make_session(*machine_, builder.programs());
+    automation_ = std::make_unique<session::Automation>(*session_);
 }
 
 void MachineTest::shut_down() {

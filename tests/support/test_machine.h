@@ -148,6 +148,8 @@ class MachineTest : public ::testing::Test {
     void TearDown() override { shut_down(); }
 
     void boot(const MachineBuilder& builder, bool with_session = true);
+    // The session and its automation, on a machine booted without them.
+    void open_session(const MachineBuilder& builder);
     // Ends the session (its tasks first), then the machine.
     void shut_down();
     // Ends the session only, for what must go between it and the machine.
