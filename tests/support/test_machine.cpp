@@ -157,6 +157,11 @@ void MachineBuilder::write(const std::filesystem::path& folder) const {
     }
 }
 
+std::unique_ptr<pcsys::Machine> MachineBuilder::boot(const std::filesystem::path& folder) const {
+    write(folder);
+    return open_machine(folder);
+}
+
 std::filesystem::path drive_folder(const std::filesystem::path& folder, const MachineSpec& spec,
                                    char drive) {
     if (drive == 'C') {
@@ -236,8 +241,7 @@ void run_in_task(session::Session& session, pcsys::Machine& machine,
 void MachineTest::boot(const MachineBuilder& builder, bool with_session) {
     shut_down();
     folder_ = dir_.path() / ("m" + std::to_string(++machines_));
-    builder.write(folder_);
-    machine_ = open_machine(folder_);
+    machine_ = builder.boot(folder_);
     ASSERT_NE(machine_, nullptr);
     if (with_session) {
         open_session(builder);

@@ -89,6 +89,9 @@ class MachineBuilder {
 
     // Writes the machine folder; fails the test when a part cannot be made.
     void write(const std::filesystem::path& folder) const;
+    // Writes the folder and opens the machine on the virtual clock (null,
+    // and a test failure, when it does not open).
+    [[nodiscard]] std::unique_ptr<pcsys::Machine> boot(const std::filesystem::path& folder) const;
 
     [[nodiscard]] MachineSpec& spec() { return spec_; }
     [[nodiscard]] const std::vector<TestProgram>& programs() const { return programs_; }
