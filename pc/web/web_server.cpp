@@ -16,7 +16,7 @@
 
 #include "pc/web/frame_png.h"
 #include "pc/web/web_page.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace web {
 

@@ -28,7 +28,7 @@
 #include "platform/cachedriver/cache.h"
 #include "platform/cdrom/mscdex.h"
 #include "platform/machine/device.h"
-#include "platform/system/boot_context.h"
+#include "platform/boot/boot_context.h"
 
 namespace cachedriver {
 

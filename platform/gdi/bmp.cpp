@@ -4,6 +4,8 @@
 #include <iterator>
 #include <vector>
 
+#include "platform/base/le_bytes.h"
+
 namespace gdi {
 namespace {
 
@@ -16,8 +18,7 @@ std::optional<Surface> decode_bmp(std::span<const uint8_t> file, MonoDib mono, s
         error = "not a BMP file (no \"BM\" header)";
         return std::nullopt;
     }
-    const uint32_t bits_offset = uint32_t{file[10]} | uint32_t{file[11]} << 8 |
-                                 uint32_t{file[12]} << 16 | uint32_t{file[13]} << 24;
+    const uint32_t bits_offset = base::read_le32(file, 10);
     const auto dib = file.subspan(kFileHeaderSize);
     size_t header_bytes = 0;
     const auto format = parse_dib_header(dib, header_bytes, error);

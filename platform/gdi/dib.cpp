@@ -1,5 +1,7 @@
 #include "platform/gdi/dib.h"
 
+#include "platform/base/le_bytes.h"
+
 namespace gdi {
 namespace {
 
@@ -11,22 +13,15 @@ constexpr uint32_t kBitFields = 3;
 // asking for gigabytes.
 constexpr int64_t kMaxPixels = 64 * 1024 * 1024;
 
-uint16_t le16(std::span<const uint8_t> b, size_t at) {
-    return static_cast<uint16_t>(b[at] | b[at + 1] << 8);
-}
-uint32_t le32(std::span<const uint8_t> b, size_t at) {
-    return uint32_t{b[at]} | uint32_t{b[at + 1]} << 8 | uint32_t{b[at + 2]} << 16 |
-           uint32_t{b[at + 3]} << 24;
-}
-
 bool valid_bit_count(int bits) {
     return bits == 1 || bits == 4 || bits == 8 || bits == 24 || bits == 32;
 }
 
 // Bit-field masks are accepted when they only restate the plain 32-bit layout.
 bool standard_masks(std::span<const uint8_t> dib, int bit_count) {
-    return bit_count == 32 && dib.size() >= kInfoHeaderSize + 12 && le32(dib, 40) == 0x00FF0000 &&
-           le32(dib, 44) == 0x0000FF00 && le32(dib, 48) == 0x000000FF;
+    return bit_count == 32 && dib.size() >= kInfoHeaderSize + 12 &&
+           base::read_le32(dib, 40) == 0x00FF0000 && base::read_le32(dib, 44) == 0x0000FF00 &&
+           base::read_le32(dib, 48) == 0x000000FF;
 }
 
 }  // namespace
@@ -37,7 +32,7 @@ std::optional<DibFormat> parse_dib_header(std::span<const uint8_t> dib, size_t& 
         error = "bitmap header truncated";
         return std::nullopt;
     }
-    const uint32_t header_size = le32(dib, 0);
+    const uint32_t header_size = base::read_le32(dib, 0);
     if (header_size != kCoreHeaderSize && header_size < kInfoHeaderSize) {
         error = "unknown bitmap header size " + std::to_string(header_size);
         return std::nullopt;
@@ -52,15 +47,15 @@ std::optional<DibFormat> parse_dib_header(std::span<const uint8_t> dib, size_t& 
     uint32_t colours_used = 0;
     size_t entry_bytes = 4;
     if (header_size == kCoreHeaderSize) {
-        format.width = le16(dib, 4);
-        signed_height = le16(dib, 6);
-        format.bit_count = le16(dib, 10);
+        format.width = base::read_le16(dib, 4);
+        signed_height = base::read_le16(dib, 6);
+        format.bit_count = base::read_le16(dib, 10);
         entry_bytes = 3;
     } else {
-        format.width = static_cast<int32_t>(le32(dib, 4));
-        signed_height = static_cast<int32_t>(le32(dib, 8));
-        format.bit_count = le16(dib, 14);
-        const uint32_t compression = le32(dib, 16);
+        format.width = static_cast<int32_t>(base::read_le32(dib, 4));
+        signed_height = static_cast<int32_t>(base::read_le32(dib, 8));
+        format.bit_count = base::read_le16(dib, 14);
+        const uint32_t compression = base::read_le32(dib, 16);
         if (compression == kBitFields && !standard_masks(dib, format.bit_count)) {
             error = "bitmaps with unusual colour masks are not supported";
             return std::nullopt;
@@ -70,7 +65,7 @@ std::optional<DibFormat> parse_dib_header(std::span<const uint8_t> dib, size_t& 
                     std::to_string(compression) + ")";
             return std::nullopt;
         }
-        colours_used = le32(dib, 32);
+        colours_used = base::read_le32(dib, 32);
     }
     if (!valid_bit_count(format.bit_count)) {
         error = "unsupported bitmap depth " + std::to_string(format.bit_count) + " bits";
@@ -86,7 +81,7 @@ std::optional<DibFormat> parse_dib_header(std::span<const uint8_t> dib, size_t& 
     format.height = static_cast<int>(height);
 
     size_t at = header_size;
-    if (header_size == kInfoHeaderSize && le32(dib, 16) == kBitFields) {
+    if (header_size == kInfoHeaderSize && base::read_le32(dib, 16) == kBitFields) {
         at += 12;  // the three colour masks follow a 40-byte header; longer ones hold them
     }
     if (format.bit_count <= 8) {

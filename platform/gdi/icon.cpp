@@ -2,19 +2,13 @@
 
 #include <vector>
 
+#include "platform/base/le_bytes.h"
 #include "platform/gdi/bmp.h"
 #include "platform/gdi/dib.h"
 
 namespace gdi {
 
 namespace {
-
-uint16_t word_at(std::span<const uint8_t> bytes, size_t at) {
-    return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
-uint32_t dword_at(std::span<const uint8_t> bytes, size_t at) {
-    return uint32_t{word_at(bytes, at)} | uint32_t{word_at(bytes, at + 2)} << 16;
-}
 
 constexpr size_t kDirectoryBytes = 6;
 constexpr size_t kEntryBytes = 16;
@@ -28,11 +22,9 @@ std::optional<Icon> decode_image(std::span<const uint8_t> image, std::string& er
     }
     // The header's height covers both halves; the picture is the upper one.
     std::vector<uint8_t> header(image.begin(), image.end());
-    const auto full_height = static_cast<int32_t>(dword_at(image, 8));
+    const auto full_height = static_cast<int32_t>(base::read_le32(image, 8));
     const int32_t height = full_height / 2;
-    for (int i = 0; i < 4; ++i) {
-        header[8 + i] = static_cast<uint8_t>(static_cast<uint32_t>(height) >> (8 * i));
-    }
+    base::write_le32(header, 8, static_cast<uint32_t>(height));
     size_t header_bytes = 0;
     const auto format = parse_dib_header(header, header_bytes, error);
     if (!format) {
@@ -75,11 +67,12 @@ std::optional<Icon> decode_icon(std::span<const uint8_t> file, std::string& erro
         Surface mask(picture->width(), picture->height(), Depth::mono, kBlack);
         return Icon{std::move(*picture), std::move(mask)};
     }
-    if (file.size() < kDirectoryBytes || word_at(file, 0) != 0 || word_at(file, 2) != 1) {
+    if (file.size() < kDirectoryBytes || base::read_le16(file, 0) != 0 ||
+        base::read_le16(file, 2) != 1) {
         error = "not an icon file";
         return std::nullopt;
     }
-    const uint16_t count = word_at(file, 4);
+    const uint16_t count = base::read_le16(file, 4);
     if (count == 0 || file.size() < kDirectoryBytes + count * kEntryBytes) {
         error = "icon file without images";
         return std::nullopt;
@@ -92,8 +85,8 @@ std::optional<Icon> decode_icon(std::span<const uint8_t> file, std::string& erro
         }
     }
     const size_t entry = kDirectoryBytes + chosen * kEntryBytes;
-    const uint32_t size = dword_at(file, entry + 8);
-    const uint32_t offset = dword_at(file, entry + 12);
+    const uint32_t size = base::read_le32(file, entry + 8);
+    const uint32_t offset = base::read_le32(file, entry + 12);
     if (offset > file.size() || size > file.size() - offset) {
         error = "icon image lies outside the file";
         return std::nullopt;

@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "platform/base/le_bytes.h"
+
 namespace machine {
 
 namespace {
 std::string fault_text(uint32_t address, uint32_t size) {
     char text[96];
-    std::snprintf(text, sizeof text, "memory access of %u bytes at %05X is outside real-mode memory",
-                  size, address);
+    std::snprintf(text, sizeof text,
+                  "memory access of %u bytes at %05X is outside real-mode memory", size, address);
     return text;
 }
 }  // namespace
@@ -32,13 +34,12 @@ uint8_t Memory::read8(uint32_t address) const {
 
 uint16_t Memory::read16(uint32_t address) const {
     check(address, 2);
-    return static_cast<uint16_t>(bytes_[address] | bytes_[address + 1] << 8);
+    return base::read_le16(bytes_.data() + address);
 }
 
 uint32_t Memory::read32(uint32_t address) const {
     check(address, 4);
-    return uint32_t{bytes_[address]} | uint32_t{bytes_[address + 1]} << 8 |
-           uint32_t{bytes_[address + 2]} << 16 | uint32_t{bytes_[address + 3]} << 24;
+    return base::read_le32(bytes_.data() + address);
 }
 
 void Memory::write8(uint32_t address, uint8_t value) {
@@ -48,15 +49,12 @@ void Memory::write8(uint32_t address, uint8_t value) {
 
 void Memory::write16(uint32_t address, uint16_t value) {
     check(address, 2);
-    bytes_[address] = static_cast<uint8_t>(value);
-    bytes_[address + 1] = static_cast<uint8_t>(value >> 8);
+    base::write_le16(bytes_.data() + address, value);
 }
 
 void Memory::write32(uint32_t address, uint32_t value) {
     check(address, 4);
-    for (int i = 0; i < 4; ++i) {
-        bytes_[address + i] = static_cast<uint8_t>(value >> (8 * i));
-    }
+    base::write_le32(bytes_.data() + address, value);
 }
 
 void Memory::check_span(uint32_t address, size_t size) const {

@@ -17,7 +17,7 @@
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/surface.h"
 #include "platform/session/input.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

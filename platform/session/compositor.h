@@ -11,7 +11,7 @@
 #include <optional>
 
 #include "platform/gdi/surface.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

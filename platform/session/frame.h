@@ -2,7 +2,7 @@
 // The sizes of window frames, captions and menu bars in the Windows 95
 // look, and the client rectangle they leave.
 
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session::frame {
 

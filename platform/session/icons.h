@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "platform/gdi/icon.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

@@ -10,7 +10,7 @@
 #include <cstdint>
 
 #include "platform/gdi/geometry.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

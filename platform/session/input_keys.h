@@ -7,7 +7,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

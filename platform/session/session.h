@@ -18,7 +18,7 @@
 #include "platform/session/task.h"
 #include "platform/session/window_store.h"
 #include "platform/system/machine.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace ovira::resources {
 struct ResourceTable;

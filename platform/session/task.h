@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/dos/dos_services.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

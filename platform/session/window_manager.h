@@ -22,7 +22,7 @@
 #include "platform/gdi/painter.h"
 #include "platform/session/frame.h"
 #include "platform/session/task.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

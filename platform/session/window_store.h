@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "platform/gdi/surface.h"
-#include "platform/win16/types.h"
+#include "platform/wintypes/types.h"
 
 namespace session {
 

@@ -23,7 +23,7 @@
 #include "platform/machine/dos_memory.h"
 #include "platform/machine/interrupts.h"
 #include "platform/machine/memory.h"
-#include "platform/system/boot_context.h"
+#include "platform/boot/boot_context.h"
 #include "platform/system/machine_config.h"
 
 namespace pcsys {

@@ -5,6 +5,7 @@
 #include <string_view>
 #include <utility>
 
+#include "platform/base/le_bytes.h"
 #include "platform/session/far_pointers.h"
 #include "platform/session/frame.h"
 #include "platform/session/session.h"
@@ -111,8 +112,7 @@ WORD GetClassWord(HWND window, int16_t offset) {
         static_cast<size_t>(offset) + 2 > w->window_class->extra.size()) {
         return 0;
     }
-    const auto& extra = w->window_class->extra;
-    return static_cast<WORD>(extra[offset] | extra[offset + 1] << 8);
+    return base::read_le16(w->window_class->extra.data() + offset);
 }
 
 WORD SetClassWord(HWND window, int16_t offset, WORD value) {
@@ -122,8 +122,7 @@ WORD SetClassWord(HWND window, int16_t offset, WORD value) {
         return 0;
     }
     const WORD old = GetClassWord(window, offset);
-    w->window_class->extra[offset] = static_cast<uint8_t>(value);
-    w->window_class->extra[offset + 1] = static_cast<uint8_t>(value >> 8);
+    base::write_le16(w->window_class->extra.data() + offset, value);
     return old;
 }
 
