@@ -110,18 +110,6 @@ char mnemonic_of(std::string_view text) {
     return 0;
 }
 
-int compare_nocase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 std::vector<HWND> children_of(HWND window) {
     const session::Window* w = window_of(window);
     return w == nullptr ? std::vector<HWND>{} : w->children;

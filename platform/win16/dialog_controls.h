@@ -118,8 +118,6 @@ gdi::Rect draw_label(gdi::Painter& painter, std::string_view text, const gdi::Fo
 
 // The letter after a single '&', lower case, or 0.
 [[nodiscard]] char mnemonic_of(std::string_view text);
-// Lower-case comparison as the list boxes sort and search.
-[[nodiscard]] int compare_nocase(std::string_view a, std::string_view b);
 
 // The siblings of a control's group, in creation order: from the one with
 // WS_GROUP at or before it to the one before the next WS_GROUP.

@@ -1,11 +1,11 @@
 #include "platform/win16/gdi_objects.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
 #include <string>
 #include <tuple>
 
+#include "platform/base/text.h"
 #include "platform/gdi/classic_look.h"
 
 namespace win16::gdi_objects {
@@ -44,13 +44,6 @@ std::string face_for(const LOGFONT& lf) {
     return "Arial";
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string FontObject::face() const {
@@ -69,8 +62,8 @@ const gdi::Font* FontObject::realized() const {
     request.italic = logfont.lfItalic != 0;
     request.underline = logfont.lfUnderline != 0;
     request.strike_out = logfont.lfStrikeOut != 0;
-    const Key key{lower(request.face), request.height,    request.weight,
-                  request.italic,      request.underline, request.strike_out};
+    const Key key{base::lower(request.face), request.height,    request.weight, request.italic,
+                  request.underline,         request.strike_out};
     auto it = cache.find(key);
     if (it == cache.end()) {
         std::string error;

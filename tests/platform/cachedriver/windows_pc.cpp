@@ -8,14 +8,13 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "platform/win16/types.h"
-#include "tests/support/cd_reads.h"
+#include "tests/support/cd_requests.h"
 
 namespace cachedriver_test {
 
 namespace {
 
 constexpr uint16_t kVxdId = 0x35B7;
-constexpr uint16_t kRequestBytes = 25 + 13;
 
 struct Discs {
     testing_support::TempDir dir;
@@ -152,29 +151,7 @@ void WindowsPc::disk_reset() {
 }
 
 uint16_t WindowsPc::command(char drive, uint8_t sub_command) {
-    const auto segment = machine_->dos_memory().allocate((kRequestBytes + 15) / 16);
-    EXPECT_TRUE(segment);
-    if (!segment) {
-        return 0;
-    }
-    auto& memory = machine_->memory();
-    const uint32_t request = machine::linear(*segment, 0);
-    memory.fill(request, kRequestBytes, 0);
-    memory.write8(request + 0, 25);
-    memory.write8(request + 2, 12);
-    memory.write16(request + 14, 25);
-    memory.write16(request + 16, *segment);
-    memory.write16(request + 18, 13);
-    memory.write8(request + 25, 0xFF);
-    memory.write8(request + 26, sub_command);
-    machine::Registers regs;
-    regs.eax = 0x1510;
-    regs.ecx = static_cast<uint32_t>(drive - 'A');
-    regs.es = *segment;
-    machine_->interrupt(0x2F, regs);
-    const uint16_t status = memory.read16(request + 3);
-    machine_->dos_memory().free(*segment);
-    return status;
+    return testing_support::send_cd_command(*machine_, drive, sub_command);
 }
 
 void WindowsPc::insert(char drive, int disc) {
