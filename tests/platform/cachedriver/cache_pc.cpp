@@ -10,19 +10,15 @@
 namespace cachedriver_test {
 
 CachePc::CachePc(PcSpec spec) {
-    testing_support::MachineSpec machine;
-    machine.config_sys = spec.config_sys;
+    testing_support::MachineBuilder machine;
+    machine.config_sys(spec.config_sys);
     for (const auto& [letter, disc] : spec.discs) {
-        machine.cdroms[letter] = disc == 0 ? std::filesystem::path{} : image(disc);
+        machine.disc(letter, disc == 0 ? std::filesystem::path{} : image(disc));
     }
-    testing_support::write_machine(folder_.path(), machine);
     if (spec.file_slots) {
-        std::string error;
-        EXPECT_TRUE(cachedriver::create_acceleration_file(c_drive() / spec.file_name,
-                                                          *spec.file_slots, error))
-            << error;
+        machine.acceleration_file(spec.file_name, *spec.file_slots);
     }
-    machine_ = testing_support::open_machine(folder_.path());
+    machine_ = machine.boot(folder_.path());
 }
 
 std::filesystem::path CachePc::image(uint32_t disc) {

@@ -42,17 +42,6 @@ Discs& discs() {
     return instance;
 }
 
-// The task's body; set while no task runs.
-std::function<void()>& task_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-int run_task_body(HINSTANCE, HINSTANCE, char*, int16_t) {
-    task_body()();
-    return 0;
-}
-
 FARPTR16 query_entry_point() {
     REGS regs{};
     SREGS segs{};
@@ -84,20 +73,18 @@ uint32_t iso_signature(int disc) {
 }
 
 WindowsPc::WindowsPc(WindowsPcSetup setup) {
-    testing_support::MachineSpec machine;
-    machine.config_sys = setup.config_sys;
-    machine.settings = setup.settings;
-    for (const auto& [letter, disc] : setup.cdroms) {
-        machine.cdroms[letter] = disc ? iso_disc(*disc) : std::filesystem::path{};
+    testing_support::MachineBuilder machine;
+    machine.config_sys(setup.config_sys);
+    for (const auto& [key, value] : setup.settings) {
+        machine.setting(key, value);
     }
-    testing_support::write_machine(folder_.path(), machine);
-    std::string error;
-    EXPECT_TRUE(
-        cachedriver::create_acceleration_file(c_drive() / setup.file_name, setup.file_slots, error))
-        << error;
-    machine_ = testing_support::open_machine(folder_.path());
+    for (const auto& [letter, disc] : setup.cdroms) {
+        machine.disc(letter, disc ? iso_disc(*disc) : std::filesystem::path{});
+    }
+    machine.acceleration_file(setup.file_name, setup.file_slots);
+    machine_ = machine.boot(folder_.path());
     if (machine_) {
-        session_ = std::make_unique<session::Session>(*machine_);
+        session_ = testing_support::make_session(*machine_, machine.programs());
     }
 }
 
@@ -108,15 +95,7 @@ WindowsPc::~WindowsPc() {
 
 void WindowsPc::in_task(const std::function<void()>& body) {
     ASSERT_NE(session_, nullptr);
-    task_body() = body;
-    session_->register_program("caller", run_task_body);
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("caller", SW_SHOW, machine_->shell()), 32u);
-    }
-    EXPECT_TRUE(session_->run(600'000, [&] { return session_->running_tasks() == 0; }));
-    EXPECT_TRUE(session_->faults().empty());
-    task_body() = nullptr;
+    testing_support::run_in_task(*session_, *machine_, body, "caller");
 }
 
 FARPTR16 WindowsPc::entry_point() {
