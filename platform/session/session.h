@@ -49,7 +49,7 @@ enum class EndRequest : uint8_t { none, exit_windows, restart_windows, reboot };
 class WindowManager;
 
 class Session {
-  public:
+public:
     explicit Session(pcsys::Machine& machine);
     ~Session();
     Session(const Session&) = delete;
@@ -83,10 +83,36 @@ class Session {
         OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
 
     // The task of the calling thread, or null for a thread that is no task.
-    // A task runs with the baton whenever it runs platform code, so a
-    // thread that has a task holds the baton (checked at run time).
+    // A task runs with the baton whenever it runs platform code, and a
+    // Visit is made with the baton held, so a thread that has a session
+    // here holds its baton (checked at run time).
     [[nodiscard]] static Task* current_task() OVIRA_ASSERT_CAPABILITY(the_baton);
+    // The session of the calling thread's task (or of a Visit); null for
+    // any other thread.
     [[nodiscard]] static Session* current() OVIRA_ASSERT_CAPABILITY(the_baton);
+    // The session the calling thread made and drives from outside (the
+    // console's, a test's), as long as it lives; null for none.
+    [[nodiscard]] static Session* driven();
+
+    // Makes a session the calling thread's for a scope, for a thread that
+    // holds its baton and is no task of it (the automation): what the
+    // platform API keeps in the session reads as from one of its tasks.
+    class Visit {
+      public:
+        explicit Visit(Session& session) OVIRA_REQUIRES(the_baton);
+        ~Visit();
+        Visit(const Visit&) = delete;
+        Visit& operator=(const Visit&) = delete;
+
+      private:
+        Session* previous_;
+    };
+
+    // State a library above the session keeps for each session (GDI's
+    // handle table), made on first use and gone with the session. Call with
+    // the baton, or while no task runs.
+    template <typename T>
+    T& local();
     [[nodiscard]] Task* find_task(HTASK handle) OVIRA_REQUIRES(the_baton);
     [[nodiscard]] const std::list<std::unique_ptr<Task>>& tasks() const OVIRA_REQUIRES(the_baton) {
         return tasks_;
@@ -158,7 +184,7 @@ class Session {
     [[nodiscard]] EndRequest end_requested() const { return end_request_; }
     [[nodiscard]] bool reboot_requested() const { return end_request_ == EndRequest::reboot; }
 
-  private:
+private:
     std::function<bool()> interrupted_;
     UINT launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,
                 const dos::Process& process) OVIRA_REQUIRES(the_baton)
@@ -178,8 +204,24 @@ class Session {
     void quit_every_task() OVIRA_REQUIRES(the_baton);
     HANDLE new_handle() OVIRA_REQUIRES(the_baton);
 
+    struct Local {
+        Local() = default;
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+        virtual ~Local() = default;
+    };
+    template <typename T>
+    struct LocalOf final : Local {
+        T value;
+    };
+    // Each type's place among the locals, the same in every session.
+    static size_t new_local_slot();
+
     pcsys::Machine& machine_;
     DWORD version_;
+    // Before the windows and the tasks, which may refer to it, so that it
+    // goes after them.
+    std::vector<std::unique_ptr<Local>> locals_;
     Baton baton_;
     WindowStore windows_;
     std::unique_ptr<WindowManager> window_manager_;
@@ -201,5 +243,18 @@ class Session {
     std::atomic<EndRequest> end_request_{EndRequest::none};
     HCURSOR cursor_ = 0;
 };
+
+template <typename T>
+T& Session::local() {
+    static const size_t slot = new_local_slot();
+    if (slot >= locals_.size()) {
+        locals_.resize(slot + 1);
+    }
+    std::unique_ptr<Local>& held = locals_[slot];
+    if (held == nullptr) {
+        held = std::make_unique<LocalOf<T>>();
+    }
+    return static_cast<LocalOf<T>&>(*held).value;
+}
 
 }  // namespace session
