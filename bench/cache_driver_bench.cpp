@@ -5,12 +5,20 @@
 //
 //   build/bin/cache_driver_bench
 //
-// The argument is the request size in sectors.
+// The argument is the request size in sectors. MissesAgainstPlainRead runs
+// both sides in turns in one process (a pass of misses, then a plain pread
+// of the same sectors, again and again) and gives the ratio of their
+// medians: `ratio` on the clock on the wall as the reading program sees it
+// (the acceleration file is written behind), `cpu_ratio` of the whole
+// process's CPU time with the write-back of the pass included.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <time.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -217,6 +225,63 @@ void BM_MissesOnDisk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPass);
 }
 
+double process_cpu_ns() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// A pass of 1,024 sectors of misses (both caches flushed before it), then a
+// plain pread of the same sectors from the image, in turns.
+void BM_MissesAgainstPlainRead(benchmark::State& state) {
+    BenchPc pc("");
+    PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
+    const auto count = static_cast<uint16_t>(state.range(0));
+    constexpr uint32_t kPass = 1024;
+    std::vector<double> miss_wall, miss_cpu, plain_wall, plain_cpu;
+    uint32_t lba = 0;
+    const auto now = [] { return std::chrono::steady_clock::now(); };
+    const auto ns = [](auto d) { return std::chrono::duration<double, std::nano>(d).count(); };
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (lba + kPass > kDiscSectors) {
+            lba = 0;
+        }
+        pc.flush();
+        const uint64_t before = pc.cd_sectors();
+        state.ResumeTiming();
+        auto start = now();
+        double cpu = process_cpu_ns();
+        for (uint32_t i = 0; i < kPass; i += count) {
+            pc.read(lba + i, count);
+        }
+        miss_wall.push_back(ns(now() - start));
+        pc.write_back();
+        miss_cpu.push_back(process_cpu_ns() - cpu);
+        if (pc.cd_sectors() - before != kPass) {
+            state.SkipWithError("a read of the pass was not a miss");
+            return;
+        }
+        start = now();
+        cpu = process_cpu_ns();
+        for (uint32_t i = 0; i < kPass; i += count) {
+            plain.read(lba + i, count);
+        }
+        plain_wall.push_back(ns(now() - start));
+        plain_cpu.push_back(process_cpu_ns() - cpu);
+        lba += kPass;
+    }
+    state.counters["miss_ns"] = median(miss_wall) / kPass;
+    state.counters["plain_ns"] = median(plain_wall) / kPass;
+    state.counters["ratio"] = median(miss_wall) / median(plain_wall);
+    state.counters["cpu_ratio"] = median(miss_cpu) / median(plain_cpu);
+}
+
 void BM_PlainImageRead(benchmark::State& state) {
     PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
     run_cycle(state, kDiscSectors, [&](uint32_t lba, uint32_t n) { plain.read(lba, n); });
@@ -230,6 +295,7 @@ BENCHMARK(BM_Misses)->Arg(1)->Arg(16);
 BENCHMARK(BM_MissesNoFile)->Arg(1)->Arg(16);
 BENCHMARK(BM_MissesOnDisk)->Arg(1)->Arg(16)->UseRealTime();
 BENCHMARK(BM_PlainImageRead)->Arg(1)->Arg(16);
+BENCHMARK(BM_MissesAgainstPlainRead)->Arg(1)->Arg(16)->MinTime(2.0);
 
 }  // namespace
 

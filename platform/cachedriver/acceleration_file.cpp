@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <climits>
 #include <cstring>
 #include <limits>
 
@@ -255,23 +256,27 @@ bool AccelerationFile::write_slots(uint32_t first_slot,
     if (trace_) {
         trace_(FileOp::slots, first_slot, static_cast<uint32_t>(bytes / kSlotBytes), {});
     }
-    ssize_t put = -1;
-    do {
-        put = ::pwritev(fd_.get(), vectors.data(), static_cast<int>(vectors.size()),
-                        static_cast<off_t>(offset));
-    } while (put < 0 && errno == EINTR);
-    if (put < 0) {
-        return false;
-    }
-    // A short write: the rest piece by piece.
-    auto done = static_cast<size_t>(put);
+    // pwritev takes at most IOV_MAX pieces a call.
     uint64_t at = offset;
-    for (const auto piece : pieces) {
-        if (done < piece.size() && !write_all(fd_.get(), piece.subspan(done), at + done)) {
+    for (size_t first = 0; first < pieces.size(); first += IOV_MAX) {
+        const size_t n = std::min<size_t>(pieces.size() - first, IOV_MAX);
+        ssize_t put = -1;
+        do {
+            put = ::pwritev(fd_.get(), vectors.data() + first, static_cast<int>(n),
+                            static_cast<off_t>(at));
+        } while (put < 0 && errno == EINTR);
+        if (put < 0) {
             return false;
         }
-        done -= std::min(done, piece.size());
-        at += piece.size();
+        // A short write: the rest piece by piece.
+        auto done = static_cast<size_t>(put);
+        for (const auto piece : pieces.subspan(first, n)) {
+            if (done < piece.size() && !write_all(fd_.get(), piece.subspan(done), at + done)) {
+                return false;
+            }
+            done -= std::min(done, piece.size());
+            at += piece.size();
+        }
     }
     return true;
 }

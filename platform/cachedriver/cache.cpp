@@ -103,6 +103,7 @@ void Cache::save_tags() {
 void Cache::give_up_file() {
     fatals_ |= kFatalFile;
     secondary_.reset();
+    ram_.end_loans();
 }
 
 void Cache::notice_changes() {
@@ -214,9 +215,11 @@ cdrom::ReadStatus Cache::serve(DriveState& drive, uint32_t lba, std::span<uint8_
         if (status != cdrom::ReadStatus::ok) {
             return status;
         }
-        ram_.add(base + i, sector(i, n), counters_);
+        // The file's writer takes the sectors from the RAM cache's frames.
+        frames_.resize(n);
+        ram_.add(base + i, sector(i, n), counters_, frames_);
         if (!stream) {
-            store_in_file(base + i, sector(i, n));
+            store_in_file(base + i, sector(i, n), frames_);
         }
         i += n;
     }
@@ -268,11 +271,12 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
     return found;
 }
 
-void Cache::store_in_file(uint32_t first_key, std::span<const uint8_t> sectors) {
+void Cache::store_in_file(uint32_t first_key, std::span<const uint8_t> sectors,
+                          std::span<const uint8_t* const> frames) {
     if (!secondary_) {
         return;
     }
-    if (!secondary_->store(first_key, sectors, counters_)) {
+    if (!secondary_->store(first_key, sectors, counters_, frames, &ram_)) {
         give_up_file();
     }
 }

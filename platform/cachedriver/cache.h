@@ -142,7 +142,8 @@ class Cache {
     cdrom::ReadStatus read_cd(uint8_t subunit, uint32_t lba, std::span<uint8_t> out);
     cdrom::ReadStatus serve(DriveState& drive, uint32_t lba, std::span<uint8_t> out, bool& hit);
     uint32_t take_from_file(uint32_t base, std::span<uint8_t> out);
-    void store_in_file(uint32_t first_key, std::span<const uint8_t> sectors);
+    void store_in_file(uint32_t first_key, std::span<const uint8_t> sectors,
+                       std::span<const uint8_t* const> frames);
     void give_up_file();
     void save_tags();
     void changed();
@@ -161,6 +162,7 @@ class Cache {
     bool open_ = false;
     Tier last_tier_ = Tier::none;
     std::vector<uint8_t> missing_;  // per sector of the request being served
+    std::vector<const uint8_t*> frames_;  // the RAM frames of the run read from the CD
     std::vector<uint32_t> dropped_;
     std::function<void()> listener_;
 };

@@ -7,6 +7,7 @@ namespace cachedriver {
 
 bool Cache::use_file(std::unique_ptr<AccelerationFile> file, std::string& error) {
     secondary_.reset();
+    ram_.end_loans();
     bool usable = true;
     if (file) {
         DiscTags tags;

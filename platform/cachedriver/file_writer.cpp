@@ -6,7 +6,7 @@
 namespace cachedriver {
 
 namespace {
-// pwritev takes at most this many pieces at once.
+// A run takes at most this many jobs.
 constexpr size_t kMaxPieces = 1024;
 // The longest run one job holds.
 constexpr size_t kJobSectors = 64;
@@ -17,6 +17,7 @@ FileWriter::FileWriter(AccelerationFile& file, SlotSums& sums)
       sums_(sums),
       data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{kRingSectors} * kSlotBytes)),
       entries_(kRingSectors),
+      sources_(kRingSectors, nullptr),
       thread_(&FileWriter::run, this) {}
 
 FileWriter::~FileWriter() {
@@ -28,20 +29,25 @@ FileWriter::~FileWriter() {
     thread_.join();
 }
 
-void FileWriter::write(uint32_t first_slot, std::span<const uint8_t> data,
-                       std::span<const uint32_t> entries, bool reuses_slots) {
+uint64_t FileWriter::write(uint32_t first_slot, std::span<const uint8_t> data,
+                           std::span<const uint8_t* const> frames,
+                           std::span<const uint32_t> entries, bool reuses_slots) {
     // Runs longer than the ring go in parts.
+    uint64_t ticket = 0;
     for (size_t done = 0; done < entries.size();) {
         const auto n = static_cast<uint32_t>(std::min<size_t>(entries.size() - done, kJobSectors));
-        queue(first_slot + static_cast<uint32_t>(done),
-              data.subspan(done * kSlotBytes, size_t{n} * kSlotBytes), entries.subspan(done, n),
-              reuses_slots);
+        ticket = queue(first_slot + static_cast<uint32_t>(done),
+                       data.subspan(done * kSlotBytes, size_t{n} * kSlotBytes),
+                       frames.empty() ? frames : frames.subspan(done, n), entries.subspan(done, n),
+                       reuses_slots);
         done += n;
     }
+    return ticket;
 }
 
-void FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
-                       std::span<const uint32_t> entries, bool reuses_slots) {
+uint64_t FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
+                           std::span<const uint8_t* const> frames,
+                           std::span<const uint32_t> entries, bool reuses_slots) {
     const auto count = static_cast<uint32_t>(entries.size());
     std::unique_lock lock(mutex_);
     if (pending_ == 0) {
@@ -58,19 +64,56 @@ void FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
     uint32_t at = 0;
     done_.wait(lock, [&] { return room(at) || failed_; });
     if (failed_) {
-        return;
+        return 0;
     }
     const uint32_t tail = (head_ + pending_) % kRingSectors;
     pending_ += count + (at != tail ? kRingSectors - tail : 0);
-    std::memcpy(data_.get() + size_t{at} * kSlotBytes, data.data(), size_t{count} * kSlotBytes);
+    for (uint32_t k = 0; k < count; ++k) {
+        const uint8_t* frame = frames.empty() ? nullptr : frames[k];
+        if (frame == nullptr) {
+            std::memcpy(own(at + k), data.data() + size_t{k} * kSlotBytes, kSlotBytes);
+            frame = own(at + k);
+        }
+        sources_[at + k] = frame;
+    }
     std::copy(entries.begin(), entries.end(), entries_.begin() + at);
     const bool first = queue_.empty();
-    queue_.push_back(Job{first_slot, count, at, reuses_slots});
+    queue_.push_back(Job{first_slot, count, at, reuses_slots, ++last_ticket_});
     // Wake the writer when it sleeps on an empty queue or a batch is full;
     // otherwise it is gathering and finds the job itself.
     if (first || pending_ >= kBatchSectors) {
         work_.notify_one();
     }
+    return last_ticket_;
+}
+
+void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
+    if (written_.load(std::memory_order_acquire) >= ticket) {
+        return;
+    }
+    const auto uses = [&](const Job& job, auto&& found) {
+        for (uint32_t k = 0; k < job.count; ++k) {
+            if (sources_[job.at + k] == frame) {
+                found(job.at + k);
+            }
+        }
+    };
+    std::unique_lock lock(mutex_);
+    // Jobs still waiting take a copy of their own; a batch being written
+    // is waited for.
+    for (const Job& job : queue_) {
+        uses(job, [&](uint32_t at) {
+            std::memcpy(own(at), frame, kSlotBytes);
+            sources_[at] = own(at);
+        });
+    }
+    done_.wait(lock, [&] {
+        bool used = false;
+        for (const Job& job : writing_) {
+            uses(job, [&](uint32_t) { used = true; });
+        }
+        return !used;
+    });
 }
 
 void FileWriter::drain() {
@@ -125,6 +168,7 @@ void FileWriter::run() {
             pending_ = 0;  // a full ring comes back whole
         }
         head_ = end;
+        written_.store(last.ticket, std::memory_order_release);
         writing_.clear();
         done_.notify_all();
     }
@@ -184,18 +228,30 @@ uint32_t FileWriter::run_count(std::span<const Job> run) {
 }
 
 bool FileWriter::write_data(std::span<const Job> run) {
-    std::vector<std::span<const uint8_t>> pieces;
-    std::vector<SlotSum> sums;
+    pieces_.clear();
+    sums_out_.clear();
     for (const Job& job : run) {
-        pieces.emplace_back(data_.get() + size_t{job.at} * kSlotBytes,
-                            size_t{job.count} * kSlotBytes);
         for (uint32_t k = 0; k < job.count; ++k) {
-            sums.push_back(sum_of(entries_[job.at + k], pieces.back().subspan(size_t{k} * kSlotBytes,
-                                                                              kSlotBytes)));
+            const uint8_t* bytes = sources_[job.at + k];
+            sums_out_.push_back(sum_of(entries_[job.at + k], {bytes, kSlotBytes}));
+            // Sectors that lie one after the other are one piece.
+            if (!pieces_.empty() && pieces_.back().data() + pieces_.back().size() == bytes) {
+                pieces_.back() = {pieces_.back().data(), pieces_.back().size() + kSlotBytes};
+            } else {
+                pieces_.emplace_back(bytes, kSlotBytes);
+            }
         }
     }
-    return file_.write_slots(run.front().first_slot, pieces) &&
-           sums_.write(run.front().first_slot, sums);
+    const uint32_t first = run.front().first_slot;
+    if (!file_.write_slots(first, pieces_) || !sums_.write(first, sums_out_)) {
+        return false;
+    }
+    // The slots are pending until the batch is done, so nobody reads these
+    // records meanwhile.
+    for (uint32_t k = 0; k < sums_out_.size(); ++k) {
+        sums_.set(first + k, sums_out_[k]);
+    }
+    return true;
 }
 
 bool FileWriter::write_entries(std::span<const Job> run) {

@@ -14,6 +14,10 @@
 // a power loss. After a failed write the rest is dropped and failed() says
 // so.
 //
+// Sectors that lie in the RAM cache's frames are written from there (the
+// frames are lent, ram_cache.h); the others are copied into the writer's
+// ring. A lent frame handed back before it is written is copied then.
+//
 // Everything a caller reads back must be on disk first: pending() tells,
 // drain() waits. Only the writer thread and readers of slots not pending
 // touch the file at the same time; the file's own calls are positional and
@@ -31,23 +35,30 @@
 #include <vector>
 
 #include "platform/cachedriver/acceleration_file.h"
+#include "platform/cachedriver/ram_cache.h"
 #include "platform/cachedriver/slot_sums.h"
 
 namespace cachedriver {
 
-class FileWriter {
+class FileWriter final : public FrameBorrower {
   public:
-    // Writes the slots' records to `sums` beside their data.
+    // Works out the slots' records and writes them to `sums` (the file
+    // and memory) beside their data.
     FileWriter(AccelerationFile& file, SlotSums& sums);
     // Writes everything still pending, then ends the thread.
-    ~FileWriter();
+    ~FileWriter() override;
     FileWriter(const FileWriter&) = delete;
     FileWriter& operator=(const FileWriter&) = delete;
 
     // Queues the run of slots first_slot, first_slot + 1, ... with their
     // sectors and entries. Waits while too much is pending already.
-    void write(uint32_t first_slot, std::span<const uint8_t> data,
-               std::span<const uint32_t> entries, bool reuses_slots);
+    // `frames` is empty or gives for each sector the RAM cache frame that
+    // holds it (null for none); the frames are lent under the ticket
+    // returned.
+    uint64_t write(uint32_t first_slot, std::span<const uint8_t> data,
+                   std::span<const uint8_t* const> frames, std::span<const uint32_t> entries,
+                   bool reuses_slots);
+    void give_back(const uint8_t* frame, uint64_t ticket) override;
     // Waits until everything queued is on disk (or dropped by a failure).
     void drain();
     [[nodiscard]] bool busy() const;
@@ -62,6 +73,7 @@ class FileWriter {
         uint32_t count = 0;
         uint32_t at = 0;
         bool reuses_slots = false;
+        uint64_t ticket = 0;
     };
 
     void run();
@@ -69,8 +81,10 @@ class FileWriter {
     static uint32_t run_count(std::span<const Job> run);
     bool write_data(std::span<const Job> run);
     bool write_entries(std::span<const Job> run);
-    void queue(uint32_t first_slot, std::span<const uint8_t> data,
-               std::span<const uint32_t> entries, bool reuses_slots);
+    uint64_t queue(uint32_t first_slot, std::span<const uint8_t> data,
+                   std::span<const uint8_t* const> frames, std::span<const uint32_t> entries,
+                   bool reuses_slots);
+    [[nodiscard]] uint8_t* own(uint32_t at) const { return data_.get() + size_t{at} * kSlotBytes; }
 
     // Room for this many sectors waiting to be written (4 MB).
     static constexpr uint32_t kRingSectors = 2048;
@@ -83,6 +97,9 @@ class FileWriter {
     // position of the oldest pending sector, `pending_` how many follow.
     std::unique_ptr<uint8_t[]> data_;
     std::vector<uint32_t> entries_;
+    std::vector<const uint8_t*> sources_;  // where each sector's bytes lie
+    std::vector<std::span<const uint8_t>> pieces_;  // the writer's own
+    std::vector<SlotSum> sums_out_;
     uint32_t head_ = 0;
     uint32_t pending_ = 0;
     mutable std::mutex mutex_;
@@ -93,6 +110,8 @@ class FileWriter {
     bool stop_ = false;
     int draining_ = 0;
     std::atomic<bool> failed_{false};
+    uint64_t last_ticket_ = 0;
+    std::atomic<uint64_t> written_{0};  // jobs up to this ticket are done
     std::thread thread_;
 };
 

@@ -12,7 +12,8 @@ RamCache::RamCache(uint32_t frames)
       data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{frames} * kSlotBytes)),
       keys_(frames, 0),
       referenced_(frames, 0),
-      index_(frames) {
+      index_(frames),
+      lent_(frames, 0) {
     clear();
 }
 
@@ -52,7 +53,9 @@ uint32_t RamCache::take_frame(Counters& counters) {
     }
 }
 
-void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters) {
+void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters,
+                   std::span<const uint8_t*> frames) {
+    std::fill(frames.begin(), frames.end(), nullptr);
     if (capacity_ == 0 || sectors.empty()) {
         return;
     }
@@ -68,12 +71,42 @@ void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counter
             free_.push_back(frame);
             continue;
         }
-        std::memcpy(data_.get() + size_t{frame} * kSlotBytes,
-                    sectors.data() + size_t{i} * kSlotBytes, kSlotBytes);
+        uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+        if (lent_[frame] != 0) {
+            borrower_->give_back(bytes, lent_[frame]);
+            lent_[frame] = 0;
+        }
+        std::memcpy(bytes, sectors.data() + size_t{i} * kSlotBytes, kSlotBytes);
+        if (!frames.empty()) {
+            frames[i] = bytes;
+        }
         keys_[frame] = key;
         referenced_[frame] = 0;
         ++counters.sectors_added;
     }
+    // A frame can be taken twice in one call (the hand came round): only
+    // the last sector put there is still in it.
+    for (uint32_t i = 0; i < frames.size(); ++i) {
+        if (frames[i] != nullptr &&
+            keys_[static_cast<size_t>(frames[i] - data_.get()) / kSlotBytes] != first_key + i) {
+            frames[i] = nullptr;
+        }
+    }
+}
+
+void RamCache::lend(std::span<const uint8_t* const> frames, uint64_t ticket,
+                    FrameBorrower& borrower) {
+    borrower_ = &borrower;
+    for (const uint8_t* bytes : frames) {
+        if (bytes != nullptr) {
+            lent_[static_cast<size_t>(bytes - data_.get()) / kSlotBytes] = ticket;
+        }
+    }
+}
+
+void RamCache::end_loans() {
+    std::fill(lent_.begin(), lent_.end(), 0);
+    borrower_ = nullptr;
 }
 
 void RamCache::clear() {

@@ -14,6 +14,17 @@
 
 namespace cachedriver {
 
+// What borrows frames: the acceleration file's writer writes new sectors
+// straight from the frames they went into, so that a sector is copied once
+// on its way in. A frame it has not written yet is handed back before the
+// frame takes another sector.
+class FrameBorrower {
+  public:
+    virtual ~FrameBorrower() = default;
+    // Returns once the borrower no longer reads `frame`, lent under `ticket`.
+    virtual void give_back(const uint8_t* frame, uint64_t ticket) = 0;
+};
+
 class RamCache {
   public:
     explicit RamCache(uint32_t frames);
@@ -24,8 +35,16 @@ class RamCache {
     // Copies the sector under `key` into `out` (2,048 bytes); false when the
     // cache does not hold it.
     bool lookup(uint32_t key, std::span<uint8_t> out, Counters& counters);
-    // Offers consecutive sectors, the first under `first_key`.
-    void add(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters);
+    // Offers consecutive sectors, the first under `first_key`. With
+    // `frames` (one a sector), each gets the frame its sector went into, or
+    // null when the cache did not take it.
+    void add(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters,
+             std::span<const uint8_t*> frames = {});
+    // Lends these frames (from add; nulls skipped) to `borrower` until
+    // `ticket` is given back.
+    void lend(std::span<const uint8_t* const> frames, uint64_t ticket, FrameBorrower& borrower);
+    // Forgets every loan: the borrower has gone, having read them all.
+    void end_loans();
     void clear();
     // Drops every sector of one disc tag.
     void drop_tag(uint8_t tag);
@@ -40,6 +59,8 @@ class RamCache {
     std::vector<uint32_t> free_;  // free frames, lowest last
     uint32_t hand_ = 0;
     SectorIndex index_;
+    std::vector<uint64_t> lent_;  // by frame: the loan's ticket, 0 = not lent
+    FrameBorrower* borrower_ = nullptr;
 };
 
 }  // namespace cachedriver

@@ -157,7 +157,8 @@ bool SecondaryCache::take_slot_after(uint32_t slot) {
 }
 
 bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
-                           Counters& counters) {
+                           Counters& counters, std::span<const uint8_t* const> frames,
+                           RamCache* ram) {
     const auto count = static_cast<uint32_t>(sectors.size() / kSlotBytes);
     if (count == 0 || slots() == 0) {
         return true;
@@ -174,7 +175,7 @@ bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
         while (i + n < count && take_slot_after(first_slot + n)) {
             ++n;
         }
-        std::vector<uint32_t> run(n, kEmptyEntry);
+        run_.resize(n);
         bool reused = false;
         for (uint32_t k = 0; k < n; ++k) {
             uint32_t& entry = entries_[first_slot + k];
@@ -186,16 +187,20 @@ bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
             }
         }
         for (uint32_t k = 0; k < n; ++k) {
-            run[k] = first_key + i + k;
+            run_[k] = first_key + i + k;
         }
-        writer_->write(first_slot, sectors.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes),
-                       run, reused);
+        // The writer sets the slots' records once their data is written.
+        const auto lent = frames.empty() ? frames : frames.subspan(i, n);
+        const uint64_t ticket = writer_->write(
+            first_slot, sectors.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes), lent,
+            run_, reused);
+        if (ram != nullptr && !lent.empty()) {
+            ram->lend(lent, ticket, *writer_);
+        }
         for (uint32_t k = 0; k < n; ++k) {
-            entries_[first_slot + k] = run[k];
+            entries_[first_slot + k] = run_[k];
             referenced_[first_slot + k] = 0;
-            index_.put(run[k], first_slot + k);
-            sums_->set(first_slot + k,
-                       sum_of(run[k], sectors.subspan(size_t{i + k} * kSlotBytes, kSlotBytes)));
+            index_.put(run_[k], first_slot + k);
         }
         counters.add_disk_entries += n;
         counters.kb_written += n * (kSlotBytes / 1024);

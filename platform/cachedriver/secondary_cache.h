@@ -25,6 +25,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/disc_tags.h"
 #include "platform/cachedriver/file_writer.h"
+#include "platform/cachedriver/ram_cache.h"
 #include "platform/cachedriver/sector_index.h"
 #include "platform/cachedriver/slot_sums.h"
 #include "platform/cachedriver/statistics.h"
@@ -52,7 +53,10 @@ class SecondaryCache {
     bool read(uint32_t first_slot, std::span<uint8_t> out, std::vector<uint32_t>& dropped);
     // Stores consecutive sectors, the first under `first_key`, none of which
     // the file holds yet. False when the file could not be written.
-    bool store(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters);
+    // `frames`, when given, are the RAM cache's frames holding the sectors
+    // (null for none): they are written from there, lent to the writer.
+    bool store(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters,
+               std::span<const uint8_t* const> frames = {}, RamCache* ram = nullptr);
     // Waits until the file holds everything stored; false when a write failed.
     bool write_back();
     // Writes wait for the disk.
@@ -86,6 +90,7 @@ class SecondaryCache {
     uint32_t hand_ = 0;
     SectorIndex index_;
     std::vector<uint32_t> dropped_at_load_;
+    std::vector<uint32_t> run_;  // the entries of the run being stored
     std::unique_ptr<FileWriter> writer_;  // goes before the file it writes
 };
 

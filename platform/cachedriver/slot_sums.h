@@ -44,7 +44,8 @@ class SlotSums {
     SlotSums(const SlotSums&) = delete;
     SlotSums& operator=(const SlotSums&) = delete;
 
-    // The record held in memory.
+    // The record held in memory. The writer thread sets a slot's record
+    // while the slot is pending, so a slot is read only when it is not.
     [[nodiscard]] SlotSum at(uint32_t slot) const { return sums_[slot]; }
     void set(uint32_t slot, SlotSum sum) { sums_[slot] = sum; }
     // Writes records of slots first_slot, first_slot + 1, ... to the file

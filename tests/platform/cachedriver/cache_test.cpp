@@ -312,6 +312,32 @@ TEST_F(CacheCore, LongStreamsComeBackRightFromTheFile) {
     }
 }
 
+// The file is written from the RAM cache's frames; a frame that takes
+// another sector before it is written (the RAM cache is small, or one
+// request is larger than it) must not change what the file gets.
+TEST_F(CacheCore, FramesReusedBeforeTheyAreWrittenLeaveTheFileRight) {
+    struct Case {
+        uint32_t ram_kb;
+        uint32_t request;
+    };
+    for (const Case c : {Case{4, 1}, Case{4, 3}, Case{4, 16}, Case{32, 16}, Case{32, 40}}) {
+        SCOPED_TRACE(testing::Message() << c.ram_kb << " KB, " << c.request << " a request");
+        std::string error;
+        ASSERT_TRUE(create_acceleration_file(file_, 1000, error)) << error;
+        {
+            auto cache = make(c.ram_kb);
+            for (uint32_t lba = 0; lba + c.request <= 900; lba += c.request) {
+                read(*cache, lba, c.request);
+            }
+        }
+        // (Sector 16 was a RAM hit, read at the start: the file never got it.)
+        auto again = make(0);
+        for (uint32_t lba = 100; lba + 20 <= 900 / c.request * c.request; lba += 20) {
+            ASSERT_EQ(read(*again, lba, 20), 0u) << lba;  // every byte checked
+        }
+    }
+}
+
 TEST_F(CacheCore, ADamagedFileIsGivenUpAndTheReadStillServed) {
     auto cache = make();
     read(*cache, 0, 4);
