@@ -19,12 +19,12 @@ int exit_seven(int, char**) {
 }
 
 class ConsoleTest : public pc_test::ConsoleFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_TRUE(testing_support::make_iso(
             testing_support::DiscFiles{{"README.TXT", "hello from the disc\r\n"},
                                        {"DATA/BIG.DAT", std::string(20000, 'x')}},
-                                              dir_.path() / "demo.iso", "DEMO"));
+            dir_.path() / "demo.iso", "DEMO"));
         programs_.add("seven", exit_seven);
         boot(testing_support::MachineBuilder()
                  .config_sys("FILES=40\r\n")

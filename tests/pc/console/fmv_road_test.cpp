@@ -64,7 +64,6 @@ class FmvRoad : public pc_test::ConsoleFixture {
         }
         return files;
     }
-
 };
 
 TEST_F(FmvRoad, OnADosDeviceDriveTheRebootBringsTheDriverUpWithTheMode) {

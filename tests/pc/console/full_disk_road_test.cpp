@@ -19,7 +19,7 @@ constexpr char kOldProfile[] =
 constexpr char kLoadingItem[] = "&TurboMode/&Automatic Seeklog Loading";
 
 class FullDiskRoad : public pc_test::ConsoleFixture {
-protected:
+  protected:
     FullDiskRoad() : ConsoleFixture(pc::dos_programs()) {}
     void boot(std::optional<uint64_t> free_bytes) {
         testing_support::MachineBuilder machine;
@@ -54,7 +54,6 @@ protected:
         }
         return names;
     }
-
 };
 
 TEST_F(FullDiskRoad, ASwitchOnAFullDiskLeavesTheOldProfileWhole) {

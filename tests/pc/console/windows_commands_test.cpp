@@ -6,8 +6,8 @@
 
 #include "pc/console.h"
 #include "platform/gdi/png.h"
-#include "platform/win16/windows.h"
 #include "platform/resources/resource_table.h"
+#include "platform/win16/windows.h"
 #include "tests/pc/console_fixture.h"
 
 namespace console_test {
@@ -59,7 +59,7 @@ int note_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
 }
 
 class WindowsCommands : public pc_test::ConsoleFixture {
-protected:
+  protected:
     void SetUp() override {
         ASSERT_NO_FATAL_FAILURE(boot(testing_support::MachineBuilder()));
         // The window lists and pictures here are of the note alone.
@@ -68,7 +68,6 @@ protected:
             session.register_program("note", note_main, &console_test::note_resources());
         });
     }
-
 };
 
 TEST_F(WindowsCommands, NeedWindowsRunningFirst) {

@@ -66,10 +66,10 @@ int icon_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
 }
 
 class Icons : public testing_support::MachineTest {
-protected:
+  protected:
     void SetUp() override {
         boot(testing_support::MachineBuilder().program("iconprog", icon_main,
-                                                        &icons_test::resources()));
+                                                       &icons_test::resources()));
         start("iconprog", SW_SHOW);
     }
 };

@@ -153,7 +153,7 @@ int showing_parent_main(HINSTANCE instance, HINSTANCE, char*, int16_t show) {
 }
 
 class SessionTest : public testing_support::MachineTest {
-protected:
+  protected:
     void SetUp() override { open({}); }
 
     void open(const std::map<std::string, std::string>& settings) {

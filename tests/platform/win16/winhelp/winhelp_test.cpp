@@ -77,7 +77,7 @@ int asker_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
 }
 
 class WinHelpTest : public testing_support::MachineTest {
-protected:
+  protected:
     void SetUp() override {
         boot(testing_support::MachineBuilder()
                  .file("WINDOWS/TEST.HLP",
