@@ -10,15 +10,15 @@
 #include <sstream>
 #include <string>
 
-#include "pc/console.h"
 #include "pc/default_machine.h"
 #include "pc/program_table.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/console_fixture.h"
 
 namespace pc_test {
 
-class DefaultMachineTest : public ::testing::Test {
+class DefaultMachineTest : public ConsoleFixture {
   protected:
+    DefaultMachineTest() : ConsoleFixture(pc::dos_programs()) {}
     static void SetUpTestSuite() {
         folder_ = new testing_support::TempDir();
         std::string error;
@@ -32,25 +32,16 @@ class DefaultMachineTest : public ::testing::Test {
     void SetUp() override {
         std::filesystem::copy(folder_->path() / "m", m(), std::filesystem::copy_options::recursive);
     }
-    void TearDown() override {
-        console_.reset();
-        machine_.reset();
-    }
     // Opens the copy (again) and puts a console on it.
     void open() {
         console_.reset();
         machine_ = testing_support::open_machine(m());
         ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        open_console();
     }
-    [[nodiscard]] std::filesystem::path m() const { return dir_.path() / "m"; }
+    [[nodiscard]] std::filesystem::path m() const { return folder(); }
 
     static inline testing_support::TempDir* folder_ = nullptr;
-    testing_support::TempDir dir_;
-    pcsys::ProgramTable programs_ = pc::dos_programs();
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 }  // namespace pc_test
