@@ -29,6 +29,9 @@ inline constexpr std::string_view kWhitespace = " \t\r\n";
 
 // Equal but for the case of ASCII letters.
 [[nodiscard]] bool iequals(std::string_view a, std::string_view b);
+// Negative, zero or positive as `a` sorts before, with or after `b`, each
+// byte taken in lower case (so "_" sorts before "a", as list boxes sort).
+[[nodiscard]] int icompare(std::string_view a, std::string_view b);
 
 // `text` without the characters of `blanks` at its ends.
 [[nodiscard]] std::string_view trim(std::string_view text, std::string_view blanks = kBlanks);

@@ -158,10 +158,7 @@ uint8_t DosDevice::sub_command(uint8_t command, uint32_t control, uint16_t lengt
                 }
                 name.push_back(c);
             }
-            while (!name.empty() && name.back() == ' ') {
-                name.pop_back();
-            }
-            switch_file(name);
+            switch_file(std::string(base::trim_end(name, " ")));
             return 0;
         }
         case 7:

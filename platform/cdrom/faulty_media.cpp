@@ -6,21 +6,12 @@
 #include <map>
 #include <utility>
 
+#include "platform/base/text.h"
 #include "platform/cdrom/iso9660.h"
 
 namespace cdrom {
 
 namespace {
-
-std::string_view trim(std::string_view text) {
-    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
-        text.remove_prefix(1);
-    }
-    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
-        text.remove_suffix(1);
-    }
-    return text;
-}
 
 bool parse_number(std::string_view text, uint32_t& value) {
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
@@ -29,7 +20,7 @@ bool parse_number(std::string_view text, uint32_t& value) {
 
 // "123", "\DIR\FILE" or "\DIR\FILE+7".
 bool parse_sector(std::string_view text, SectorRef& out) {
-    text = trim(text);
+    text = base::trim(text);
     if (text.empty() || text.front() != '\\') {
         out.file.clear();
         return parse_number(text, out.offset);
@@ -39,18 +30,18 @@ bool parse_sector(std::string_view text, SectorRef& out) {
     if (plus != std::string_view::npos && !parse_number(text.substr(plus + 1), out.offset)) {
         return false;
     }
-    out.file = std::string(trim(text.substr(0, plus)));
+    out.file = std::string(base::trim(text.substr(0, plus)));
     return out.file.size() > 1;
 }
 
 // Splits "WORD REST" at the first blank.
 std::pair<std::string_view, std::string_view> first_word(std::string_view text) {
-    text = trim(text);
+    text = base::trim(text);
     const auto blank = text.find_first_of(" \t");
     if (blank == std::string_view::npos) {
         return {text, {}};
     }
-    return {text.substr(0, blank), trim(text.substr(blank + 1))};
+    return {text.substr(0, blank), base::trim(text.substr(blank + 1))};
 }
 
 bool parse_item(std::string_view item, DriveFault& fault, std::string& error) {
@@ -175,10 +166,10 @@ class FaultyMedia final : public Media {
 
 std::optional<FaultPlan> parse_faults(std::string_view text, std::string& error) {
     FaultPlan plan;
-    text = trim(text);
+    text = base::trim(text);
     while (!text.empty()) {
         const auto comma = text.find(',');
-        const std::string_view item = trim(text.substr(0, comma));
+        const std::string_view item = base::trim(text.substr(0, comma));
         text = comma == std::string_view::npos ? std::string_view{} : text.substr(comma + 1);
         DriveFault fault;
         if (!parse_item(item, fault, error)) {

@@ -34,6 +34,9 @@ constexpr size_t kFlags = 25;
 constexpr size_t kNameLength = 32;
 constexpr size_t kName = 33;
 
+// A label is padded with blanks; some discs pad it with zero bytes.
+constexpr std::string_view kLabelPadding{" \0", 2};
+
 constexpr uint8_t kFlagExistence = 0x01;
 constexpr uint8_t kFlagDirectory = 0x02;
 
@@ -151,11 +154,9 @@ ReadStatus read_volume(const SectorReader& read, Volume& out) {
             return ReadStatus::read_fault;
         }
         Volume volume;
-        volume.label.assign(reinterpret_cast<const char*>(&sector[kVolumeId]), kVolumeIdLength);
-        while (!volume.label.empty() &&
-               (volume.label.back() == ' ' || volume.label.back() == '\0')) {
-            volume.label.pop_back();
-        }
+        const std::string_view label(reinterpret_cast<const char*>(&sector[kVolumeId]),
+                                     kVolumeIdLength);
+        volume.label = base::trim_end(label, kLabelPadding);
         volume.volume_sectors = base::read_le32(sector, kVolumeSpaceSize);
         volume.root_lba = root.lba;
         volume.root_size = root.size;

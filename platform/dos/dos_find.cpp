@@ -3,8 +3,8 @@
 // asked for.
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/base/text.h"
 #include "platform/dos/dos_names.h"
 #include "platform/dos/dos_services.h"
 #include "platform/dos/dos_services_impl.h"
@@ -111,10 +111,7 @@ uint16_t DosServices::find_first(const Process& process, std::string_view patter
     if ((attributes & kVolumeLabel) != 0 && path.components.size() == 1) {
         // A fixed drive's label is one DOS wrote, in upper case; a disc's is
         // reported as pressed.
-        std::string label;
-        for (const char c : drive.label) {
-            label.push_back(static_cast<char>(std::toupper(static_cast<unsigned char>(c))));
-        }
+        std::string label = base::upper(drive.label);
         if (drive.kind == Drive::Kind::cdrom) {
             cdrom::iso9660::Volume volume;
             if (const uint16_t error = impl_->cd.volume(path.drive, drive, volume); error != 0) {

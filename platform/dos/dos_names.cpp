@@ -129,10 +129,7 @@ bool attributes_match(uint8_t entry, uint8_t mask) {
 std::string label_name(std::string_view label) {
     // A label is reported as the disc records it: tools tell "OVIRA95" from
     // "ovira95".
-    std::string text(label.substr(0, kNameLength + kExtensionLength));
-    while (!text.empty() && text.back() == ' ') {
-        text.pop_back();
-    }
+    std::string text(base::trim_end(label.substr(0, kNameLength + kExtensionLength), " "));
     if (text.size() > kNameLength) {
         text.insert(kNameLength, 1, '.');
     }

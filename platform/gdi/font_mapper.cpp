@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
+
+#include "platform/base/text.h"
 
 namespace gdi {
 namespace {
@@ -32,20 +33,13 @@ constexpr std::array<Alias, 12> kAliases = {{
 
 constexpr int kBoldFrom = 600;
 
-bool same_name(std::string_view a, std::string_view b) {
-    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) ==
-                      std::tolower(static_cast<unsigned char>(y));
-           });
-}
-
 }  // namespace
 
 FaceChoice map_face(std::string_view face_name, int weight, bool italic) {
     Family family = Family::sans;
     bool bold = weight >= kBoldFrom;
     for (const Alias& alias : kAliases) {
-        if (same_name(face_name, alias.name)) {
+        if (base::iequals(face_name, alias.name)) {
             family = alias.family;
             bold = bold || alias.always_bold;
             break;

@@ -1,5 +1,7 @@
 #include "platform/machine/device.h"
 
+#include "platform/base/text.h"
+
 namespace machine {
 
 void write_device_name(Memory& memory, uint32_t header, std::string_view name) {
@@ -13,10 +15,7 @@ std::string read_device_name(const Memory& memory, uint32_t header) {
     for (uint32_t i = 0; i < header::kNameLength; ++i) {
         name.push_back(static_cast<char>(memory.read8(header + header::kName + i)));
     }
-    while (!name.empty() && (name.back() == ' ' || name.back() == '\0')) {
-        name.pop_back();
-    }
-    return name;
+    return std::string(base::trim_end(name, std::string_view(" \0", 2)));
 }
 
 DeviceChain::DeviceChain(Memory& memory, uint16_t nul_segment, uint16_t nul_offset)

@@ -7,13 +7,33 @@
 
 namespace session {
 
+namespace {
+thread_local Session* made_here = nullptr;
+}  // namespace
+
 Session::Session(pcsys::Machine& machine)
     : machine_(machine),
       version_(machine.setting("windows", "95") == "3.1" ? kVersionWindows31 : kVersionWindows95),
-      window_manager_(std::make_unique<WindowManager>(*this)) {}
+      window_manager_(std::make_unique<WindowManager>(*this)) {
+    if (made_here == nullptr) {
+        made_here = this;
+    }
+}
 
 Session::~Session() {
     shut_down();
+    if (made_here == this) {
+        made_here = nullptr;
+    }
+}
+
+Session* Session::driven() {
+    return made_here;
+}
+
+size_t Session::new_local_slot() {
+    static std::atomic<size_t> slots{0};
+    return slots.fetch_add(1);
 }
 
 void Session::register_program(std::string name, WINMAIN entry,

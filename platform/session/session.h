@@ -83,7 +83,32 @@ public:
 
     // The task of the calling thread, or null for a thread that is no task.
     [[nodiscard]] static Task* current_task();
+    // The session of the calling thread's task (or of a Visit); null for
+    // any other thread.
     [[nodiscard]] static Session* current();
+    // The session the calling thread made and drives from outside (the
+    // console's, a test's), as long as it lives; null for none.
+    [[nodiscard]] static Session* driven();
+
+    // Makes a session the calling thread's for a scope, for a thread that
+    // holds its baton and is no task of it (the automation): what the
+    // platform API keeps in the session reads as from one of its tasks.
+    class Visit {
+      public:
+        explicit Visit(Session& session);
+        ~Visit();
+        Visit(const Visit&) = delete;
+        Visit& operator=(const Visit&) = delete;
+
+      private:
+        Session* previous_;
+    };
+
+    // State a library above the session keeps for each session (GDI's
+    // handle table), made on first use and gone with the session. Call with
+    // the baton, or while no task runs.
+    template <typename T>
+    T& local();
     [[nodiscard]] Task* find_task(HTASK handle);
     [[nodiscard]] const std::list<std::unique_ptr<Task>>& tasks() const { return tasks_; }
     [[nodiscard]] size_t running_tasks() const;
@@ -165,8 +190,24 @@ private:
     void quit_every_task();
     HANDLE new_handle();
 
+    struct Local {
+        Local() = default;
+        Local(const Local&) = delete;
+        Local& operator=(const Local&) = delete;
+        virtual ~Local() = default;
+    };
+    template <typename T>
+    struct LocalOf final : Local {
+        T value;
+    };
+    // Each type's place among the locals, the same in every session.
+    static size_t new_local_slot();
+
     pcsys::Machine& machine_;
     DWORD version_;
+    // Before the windows and the tasks, which may refer to it, so that it
+    // goes after them.
+    std::vector<std::unique_ptr<Local>> locals_;
     Baton baton_;
     WindowStore windows_;
     std::unique_ptr<WindowManager> window_manager_;
@@ -188,5 +229,18 @@ private:
     std::atomic<EndRequest> end_request_{EndRequest::none};
     HCURSOR cursor_ = 0;
 };
+
+template <typename T>
+T& Session::local() {
+    static const size_t slot = new_local_slot();
+    if (slot >= locals_.size()) {
+        locals_.resize(slot + 1);
+    }
+    std::unique_ptr<Local>& held = locals_[slot];
+    if (held == nullptr) {
+        held = std::make_unique<LocalOf<T>>();
+    }
+    return static_cast<LocalOf<T>&>(*held).value;
+}
 
 }  // namespace session

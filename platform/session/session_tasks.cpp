@@ -25,6 +25,14 @@ Session* Session::current() {
     return this_session;
 }
 
+Session::Visit::Visit(Session& session) : previous_(this_session) {
+    this_session = &session;
+}
+
+Session::Visit::~Visit() {
+    this_session = previous_;
+}
+
 Task* Session::find_task(HTASK handle) {
     for (auto& task : tasks_) {
         if (task->handle == handle && !task->finished) {

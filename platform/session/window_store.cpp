@@ -58,6 +58,20 @@ WindowClass* WindowStore::find_class(std::string_view name, std::string_view pro
     return nullptr;
 }
 
+HWND WindowStore::new_handle() {
+    constexpr HWND kFirst = 0x2004;
+    constexpr HWND kLast = 0xFFFC;
+    for (int tried = 0; tried < (kLast - kFirst) / 4 + 1; ++tried) {
+        last_handle_ = last_handle_ < kFirst || last_handle_ >= kLast
+                           ? kFirst
+                           : static_cast<HWND>(last_handle_ + 4);
+        if (!exists(last_handle_)) {
+            return last_handle_;
+        }
+    }
+    return 0;
+}
+
 Window& WindowStore::add(HWND handle) {
     auto& slot = windows_[handle];
     slot = std::make_unique<Window>(paint_count_);

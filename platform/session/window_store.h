@@ -47,6 +47,16 @@ private:
     bool set_ = false;
 };
 
+// What a window's class keeps of one window (a control's state). It goes
+// with the window, however the window goes: by DestroyWindow, or with its
+// task when the task ends or faults.
+struct ClassState {
+    ClassState() = default;
+    ClassState(const ClassState&) = delete;
+    ClassState& operator=(const ClassState&) = delete;
+    virtual ~ClassState() = default;
+};
+
 struct Window {
     explicit Window(size_t& paint_count) : needs_paint(paint_count) {}
 
@@ -75,6 +85,7 @@ struct Window {
     // A top-level window's pixels, frame included; children draw into the
     // surface of their top-level window.
     std::shared_ptr<gdi::Surface> surface;
+    std::unique_ptr<ClassState> class_state;
 };
 
 class WindowStore {
@@ -87,6 +98,10 @@ public:
     // A class of the program, else one of the system's own (program "").
     [[nodiscard]] WindowClass* find_class(std::string_view name, std::string_view program);
 
+    // A handle no window has: the multiples of four from 0x2004 to 0xFFFC in
+    // turn, round again once past the last, so that the numbers of windows
+    // and of everything else never meet; 0 when every one is taken.
+    [[nodiscard]] HWND new_handle();
     Window& add(HWND handle);
     void remove(HWND handle);
     [[nodiscard]] Window* get(HWND handle);
@@ -112,6 +127,7 @@ private:
     size_t paint_count_ = 0;
     std::map<HWND, std::unique_ptr<Window>> windows_;
     std::vector<HWND> z_order_;
+    HWND last_handle_ = 0;
 };
 
 }  // namespace session

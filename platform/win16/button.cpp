@@ -25,9 +25,8 @@ struct Button {
     bool inside = false;
 };
 
-StateMap<Button>& buttons() {
-    static StateMap<Button> map;
-    return map;
+constexpr StateMap<Button> buttons() {
+    return {};
 }
 
 DWORD type_of(HWND window) {
@@ -274,7 +273,7 @@ LRESULT button_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool inspect_button(const session::Window& w, session::ControlInfo& info) {
-    const Button* b = buttons().get(w.handle);
+    const Button* b = buttons().get(w);
     if (b == nullptr) {
         return false;
     }

@@ -27,9 +27,8 @@ struct Combo {
     int before = -1;  // the choice when the list opened
 };
 
-StateMap<Combo>& combos() {
-    static StateMap<Combo> map;
-    return map;
+constexpr StateMap<Combo> combos() {
+    return {};
 }
 
 int field_height(const Combo& c) {
@@ -273,7 +272,7 @@ LRESULT combolist_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) 
 }
 
 bool inspect_combobox(session::Session& s, const session::Window& w, session::ControlInfo& info) {
-    const Combo* c = combos().get(w.handle);
+    const Combo* c = combos().get(w);
     const session::Window* list = c == nullptr ? nullptr : s.windows().get(c->list);
     if (list == nullptr) {
         return false;

@@ -21,12 +21,23 @@ session::Window* window_of(HWND window) {
 }
 }  // namespace
 
+session::ClassState* class_state_of(HWND window) {
+    const session::Window* w = window_of(window);
+    return w == nullptr ? nullptr : w->class_state.get();
+}
+
+void set_class_state(HWND window, std::unique_ptr<session::ClassState> state) {
+    if (session::Window* w = window_of(window)) {
+        w->class_state = std::move(state);
+    }
+}
+
 HFONT system_font() {
     return static_cast<HFONT>(GetStockObject(SYSTEM_FONT));
 }
 
 const gdi::Font* font_of(HFONT font) {
-    auto& table = gdi_objects::ObjectTable::instance();
+    auto& table = gdi_objects::ObjectTable::current();
     const auto* object = table.find_as<gdi_objects::FontObject>(font);
     if (object == nullptr) {
         object = table.find_as<gdi_objects::FontObject>(system_font());
@@ -110,18 +121,6 @@ char mnemonic_of(std::string_view text) {
     return 0;
 }
 
-int compare_nocase(std::string_view a, std::string_view b) {
-    const size_t n = std::min(a.size(), b.size());
-    for (size_t i = 0; i < n; ++i) {
-        const int ca = std::tolower(static_cast<unsigned char>(a[i]));
-        const int cb = std::tolower(static_cast<unsigned char>(b[i]));
-        if (ca != cb) {
-            return ca < cb ? -1 : 1;
-        }
-    }
-    return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
-}
-
 std::vector<HWND> children_of(HWND window) {
     const session::Window* w = window_of(window);
     return w == nullptr ? std::vector<HWND>{} : w->children;
@@ -155,6 +154,8 @@ namespace {
 void inspect(session::Session& s, HWND window, session::ControlInfo& info) {
     const session::Window* w = s.windows().get(window);
     if (w != nullptr) {
+        // The controls' fonts and the like are the session's.
+        const session::Session::Visit visit(s);
         inspect_button(*w, info) || inspect_listbox(*w, info) || inspect_combobox(s, *w, info) ||
             inspect_edit(*w, info);
     }

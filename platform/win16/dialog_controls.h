@@ -16,12 +16,12 @@
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/painter.h"
 #include "platform/session/automation.h"
+#include "platform/session/window_store.h"
 #include "platform/win16/dialog.h"
 #include "platform/win16/gdi.h"
 #include "platform/win16/user.h"
 
 namespace session {
-struct Window;
 class Session;
 }  // namespace session
 
@@ -74,19 +74,46 @@ struct ListModel {
                                   const ListMessages& numbers);
 };
 
-// One control kind's state for each of its windows.
+// The state the window's class keeps on a window of the calling task's
+// session; null for none (or no such window).
+[[nodiscard]] session::ClassState* class_state_of(HWND window);
+// Replaces it (null: drops it); nothing for no such window.
+void set_class_state(HWND window, std::unique_ptr<session::ClassState> state);
+
+// One control kind's state, kept on each of its windows, so that it goes
+// with the window.
 template <typename State>
 class StateMap {
   public:
-    State* get(HWND window) {
-        const auto it = states_.find(window);
-        return it == states_.end() ? nullptr : it->second.get();
+    [[nodiscard]] State* get(HWND window) const { return of(class_state_of(window)); }
+    // For the automation, which has the window at hand.
+    [[nodiscard]] State* get(const session::Window& window) const {
+        return of(window.class_state.get());
     }
-    State& make(HWND window) { return *(states_[window] = std::make_unique<State>()); }
-    void erase(HWND window) { states_.erase(window); }
+    // Null for no such window.
+    State* make(HWND window) const { return adopt(window, std::make_unique<State>()); }
+    // Keeps a state made before the window.
+    State* adopt(HWND window, std::unique_ptr<State> state) const {
+        auto held = std::make_unique<Held>();
+        held->state = std::move(state);
+        State* kept = held->state.get();
+        set_class_state(window, std::move(held));
+        return get(window) == kept ? kept : nullptr;
+    }
+    void erase(HWND window) const {
+        if (get(window) != nullptr) {
+            set_class_state(window, nullptr);
+        }
+    }
 
   private:
-    std::map<HWND, std::unique_ptr<State>> states_;
+    struct Held final : session::ClassState {
+        std::unique_ptr<State> state;
+    };
+    static State* of(session::ClassState* state) {
+        auto* held = dynamic_cast<Held*>(state);
+        return held == nullptr ? nullptr : held->state.get();
+    }
 };
 
 // The font of a WM_SETFONT handle, or the system font for 0 or a bad one.
@@ -118,8 +145,6 @@ gdi::Rect draw_label(gdi::Painter& painter, std::string_view text, const gdi::Fo
 
 // The letter after a single '&', lower case, or 0.
 [[nodiscard]] char mnemonic_of(std::string_view text);
-// Lower-case comparison as the list boxes sort and search.
-[[nodiscard]] int compare_nocase(std::string_view a, std::string_view b);
 
 // The siblings of a control's group, in creation order: from the one with
 // WS_GROUP at or before it to the one before the next WS_GROUP.

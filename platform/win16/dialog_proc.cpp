@@ -4,7 +4,6 @@
 // goes to the first tab stop, and the default push button's frame follows
 // the focus.
 
-#include <map>
 #include <memory>
 
 #include "platform/session/session.h"
@@ -14,9 +13,8 @@ namespace win16::controls {
 
 namespace {
 
-std::map<HWND, std::unique_ptr<DialogState>>& dialogs() {
-    static std::map<HWND, std::unique_ptr<DialogState>> map;
-    return map;
+constexpr StateMap<DialogState> dialogs() {
+    return {};
 }
 
 bool is_push_button(HWND window) {
@@ -26,8 +24,7 @@ bool is_push_button(HWND window) {
 }  // namespace
 
 DialogState* dialog_state(HWND window) {
-    const auto it = dialogs().find(window);
-    return it == dialogs().end() ? nullptr : it->second.get();
+    return dialogs().get(window);
 }
 
 HWND dialog_of(HWND window) {
@@ -79,7 +76,8 @@ LRESULT dialog_class_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
     if (message == WM_NCCREATE) {
         const auto* create = LParamToPtr<const CREATESTRUCT>(lparam);
         if (create != nullptr && create->lpCreateParams != nullptr) {
-            dialogs()[window].reset(static_cast<DialogState*>(create->lpCreateParams));
+            dialogs().adopt(window, std::unique_ptr<DialogState>(
+                                        static_cast<DialogState*>(create->lpCreateParams)));
         }
         return DefWindowProc(window, message, wparam, lparam);
     }

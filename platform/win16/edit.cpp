@@ -31,9 +31,8 @@ struct Edit {
     bool selecting = false;  // the mouse drags a selection
 };
 
-StateMap<Edit>& edits() {
-    static StateMap<Edit> map;
-    return map;
+constexpr StateMap<Edit> edits() {
+    return {};
 }
 
 size_t sel_start(const Edit& e) {
@@ -245,8 +244,9 @@ void paint_edit(HWND window, const Edit& e) {
 
 LRESULT edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == WM_NCCREATE) {
-        Edit& e = edits().make(window);
-        e.text = text_of(window);
+        if (Edit* e = edits().make(window)) {
+            e->text = text_of(window);
+        }
         return DefWindowProc(window, message, wparam, lparam);
     }
     Edit* e = edits().get(window);
@@ -348,7 +348,7 @@ LRESULT edit_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool inspect_edit(const session::Window& w, session::ControlInfo& info) {
-    const Edit* e = edits().get(w.handle);
+    const Edit* e = edits().get(w);
     if (e == nullptr) {
         return false;
     }

@@ -15,7 +15,7 @@ using namespace win16::gdi_objects;
 namespace {
 
 ObjectTable& table() {
-    return ObjectTable::instance();
+    return ObjectTable::current();
 }
 
 // Far beyond the screen; it keeps a bad size from asking for gigabytes, as

@@ -12,7 +12,7 @@ namespace win16::gdi_objects {
 namespace {
 
 ObjectTable& table() {
-    return ObjectTable::instance();
+    return ObjectTable::current();
 }
 
 void retain_state(const DcState& state) {

@@ -12,7 +12,7 @@ using namespace win16::gdi_objects;
 namespace {
 
 ObjectTable& table() {
-    return ObjectTable::instance();
+    return ObjectTable::current();
 }
 
 // Copies an object's description as GetObject does.

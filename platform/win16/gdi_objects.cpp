@@ -1,12 +1,14 @@
 #include "platform/win16/gdi_objects.h"
 
-#include <cctype>
 #include <cstring>
 #include <map>
+#include <mutex>
 #include <string>
 #include <tuple>
 
+#include "platform/base/text.h"
 #include "platform/gdi/classic_look.h"
+#include "platform/session/session.h"
 
 namespace win16::gdi_objects {
 namespace {
@@ -44,13 +46,6 @@ std::string face_for(const LOGFONT& lf) {
     return "Arial";
 }
 
-std::string lower(std::string text) {
-    for (char& c : text) {
-        c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    }
-    return text;
-}
-
 }  // namespace
 
 std::string FontObject::face() const {
@@ -60,7 +55,10 @@ std::string FontObject::face() const {
 const gdi::Font* FontObject::realized() const {
     // Rendering a face is slow, and programs ask for the same few fonts
     // again and again: each request is rendered once, failures included.
+    // The fonts are the host's and never change, so that every session
+    // shares them; the tasks of two sessions may ask at once.
     using Key = std::tuple<std::string, int, int, bool, bool, bool>;
+    static std::mutex lock;
     static std::map<Key, std::optional<gdi::Font>> cache;
     gdi::FontRequest request;
     request.face = face_for(logfont);
@@ -69,8 +67,9 @@ const gdi::Font* FontObject::realized() const {
     request.italic = logfont.lfItalic != 0;
     request.underline = logfont.lfUnderline != 0;
     request.strike_out = logfont.lfStrikeOut != 0;
-    const Key key{lower(request.face), request.height,    request.weight,
-                  request.italic,      request.underline, request.strike_out};
+    const Key key{base::lower(request.face), request.height,    request.weight, request.italic,
+                  request.underline,         request.strike_out};
+    const std::lock_guard guard(lock);
     auto it = cache.find(key);
     if (it == cache.end()) {
         std::string error;
@@ -79,9 +78,16 @@ const gdi::Font* FontObject::realized() const {
     return it->second ? &*it->second : nullptr;
 }
 
-ObjectTable& ObjectTable::instance() {
-    static ObjectTable table;
-    return table;
+ObjectTable& ObjectTable::current() {
+    session::Session* s = session::Session::current();
+    if (s == nullptr) {
+        s = session::Session::driven();
+    }
+    if (s != nullptr) {
+        return s->local<ObjectTable>();
+    }
+    thread_local ObjectTable own;
+    return own;
 }
 
 ObjectTable::ObjectTable() {
@@ -206,7 +212,7 @@ std::optional<gdi::Color> brush_color(HBRUSH brush) {
     if (brush >= 1 && brush <= gdi::classic::kSysColorCount) {
         return gdi::classic::sys_color(brush - 1);
     }
-    const BrushObject* b = ObjectTable::instance().find_as<BrushObject>(brush);
+    const BrushObject* b = ObjectTable::current().find_as<BrushObject>(brush);
     if (b == nullptr || b->style == BS_NULL) {
         return std::nullopt;
     }

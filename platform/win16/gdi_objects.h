@@ -2,8 +2,10 @@
 // The GDI's handle table: pens, brushes, fonts, bitmaps and device contexts
 // by their 16-bit handles, with the stock objects that are never deleted.
 //
-// One table serves every task, as the 16-bit GDI's heap did; it is used by
-// whoever holds the session's baton (or by anyone while no task runs).
+// Each session has one, which serves all its tasks as the 16-bit GDI's heap
+// did, and which goes with the session; it is used by whoever holds the
+// session's baton (or by anyone while no task runs). A thread of no session
+// (a tool, a test drawing into memory contexts) has one of its own.
 
 #include <cstdint>
 #include <memory>
@@ -86,7 +88,14 @@ using Object = std::variant<PenObject, BrushObject, FontObject, BitmapObject, De
 
 class ObjectTable {
   public:
-    [[nodiscard]] static ObjectTable& instance();
+    // The table of the calling thread's session: its task's, else the one
+    // it drives from outside, else the thread's own.
+    [[nodiscard]] static ObjectTable& current();
+
+    // Holds the stock objects, at the same handles in every table.
+    ObjectTable();
+    ObjectTable(const ObjectTable&) = delete;
+    ObjectTable& operator=(const ObjectTable&) = delete;
 
     // Returns 0 when every handle is taken.
     [[nodiscard]] HGDIOBJ add(Object object);
@@ -120,7 +129,6 @@ class ObjectTable {
         int users = 0;
     };
 
-    ObjectTable();
     HGDIOBJ add_stock(Object object);
     [[nodiscard]] static size_t slot_of(HGDIOBJ handle);
 

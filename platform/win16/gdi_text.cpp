@@ -194,7 +194,7 @@ int16_t GetTextFace(HDC dc, int16_t size, char* buffer) {
     const DeviceContext* context = dc_of(dc);
     const auto* font = context == nullptr
                            ? nullptr
-                           : ObjectTable::instance().find_as<FontObject>(context->state.font);
+                           : ObjectTable::current().find_as<FontObject>(context->state.font);
     if (font == nullptr) {
         return 0;
     }

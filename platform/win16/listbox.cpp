@@ -25,9 +25,8 @@ struct ListBox {
     bool tracking = false;
 };
 
-StateMap<ListBox>& lists() {
-    static StateMap<ListBox> map;
-    return map;
+constexpr StateMap<ListBox> lists() {
+    return {};
 }
 
 // Where the parts lie in client coordinates.
@@ -326,7 +325,7 @@ LRESULT listbox_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 bool inspect_listbox(const session::Window& w, session::ControlInfo& info) {
-    ListBox* lb = lists().get(w.handle);
+    ListBox* lb = lists().get(w);
     if (lb == nullptr) {
         return false;
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "platform/base/text.h"
 #include "platform/win16/dialog_controls.h"
 
 namespace win16::controls {
@@ -12,7 +13,7 @@ int ListModel::add(std::string text, bool sorted) {
     auto at = items.end();
     if (sorted) {
         at = std::find_if(items.begin(), items.end(), [&](const ListItem& item) {
-            return compare_nocase(item.text, text) > 0;
+            return base::icompare(item.text, text) > 0;
         });
     }
     const int index = static_cast<int>(at - items.begin());
@@ -33,7 +34,7 @@ int ListModel::find(int start, std::string_view prefix) const {
         const int i = (from + n) % count;
         const std::string& text = items[i].text;
         if (text.size() >= prefix.size() &&
-            compare_nocase(std::string_view(text).substr(0, prefix.size()), prefix) == 0) {
+            base::icompare(std::string_view(text).substr(0, prefix.size()), prefix) == 0) {
             return i;
         }
     }

@@ -22,9 +22,8 @@ struct Static {
     HICON icon = 0;  // STM_SETICON's; 0 shows the application icon
 };
 
-StateMap<Static>& statics() {
-    static StateMap<Static> map;
-    return map;
+constexpr StateMap<Static> statics() {
+    return {};
 }
 
 uint32_t format_of(DWORD style) {

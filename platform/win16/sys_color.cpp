@@ -17,5 +17,5 @@ COLORREF GetSysColor(int16_t index) {
 }
 
 HBRUSH GetSysColorBrush(int16_t index) {
-    return win16::gdi_objects::ObjectTable::instance().sys_color_brush(index);
+    return win16::gdi_objects::ObjectTable::current().sys_color_brush(index);
 }

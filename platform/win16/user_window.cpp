@@ -168,13 +168,10 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD style, int16_
                     static_cast<int16_t>(rect.right + origin.left),
                     static_cast<int16_t>(rect.bottom + origin.top)};
     }
-    // The handle numbers of windows and of everything else never meet.
-    static HWND next_window = 0x2000;
-    HWND handle = 0;
-    do {
-        next_window = static_cast<HWND>(next_window + 4 < 0x2000 ? 0x2000 : next_window + 4);
-        handle = next_window;
-    } while (s->windows().exists(handle));
+    const HWND handle = s->windows().new_handle();
+    if (handle == 0) {
+        return 0;
+    }
     Window& w = s->windows().add(handle);
     w.window_class = cls;
     w.task = task;

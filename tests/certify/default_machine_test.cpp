@@ -6,10 +6,7 @@
 
 #include <sstream>
 
-#include "pc/console.h"
-#include "pc/default_machine.h"
-#include "pc/program_table.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/default_machine_fixture.h"
 
 namespace certify_test {
 namespace {
@@ -18,24 +15,8 @@ constexpr uint32_t kPassMarker = 0x5A;
 constexpr char kFaulty[] =
     "\n[E:]\nfault = deliver \\OVIRA95\\ENU\\CERTIFY.DAT+7 for \\OVIRA95\\ENU\\CERTIFY.DAT+5\n";
 
-class DefaultMachineCertify : public ::testing::Test {
+class DefaultMachineCertify : public pc_test::DefaultMachineTest {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new testing_support::TempDir();
-        std::string error;
-        ASSERT_TRUE(pc::make_default_machine(folder_->path() / "m", error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-    void SetUp() override {
-        std::filesystem::copy(folder_->path() / "m", m(), std::filesystem::copy_options::recursive);
-    }
-    void TearDown() override {
-        console_.reset();
-        machine_.reset();
-    }
     void open(bool faulty) {
         console_.reset();
         machine_.reset();
@@ -43,13 +24,10 @@ class DefaultMachineCertify : public ::testing::Test {
             testing_support::write_file(m() / "machine.ini",
                                         testing_support::read_file(m() / "machine.ini") + kFaulty);
         }
-        machine_ = testing_support::open_machine(m());
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        ASSERT_NO_FATAL_FAILURE(DefaultMachineTest::open());
         run("win");
         run("cd C:\\OVIRA95");
     }
-    [[nodiscard]] std::filesystem::path m() const { return dir_.path() / "m"; }
 
     std::string run(const std::string& line) {
         out_.str("");
@@ -94,13 +72,6 @@ class DefaultMachineCertify : public ::testing::Test {
             run("press Ok");
         }
     }
-
-    static inline testing_support::TempDir* folder_ = nullptr;
-    testing_support::TempDir dir_;
-    pcsys::ProgramTable programs_ = pc::dos_programs();
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(DefaultMachineCertify, MenuCommandPassesThenFailsOnAFaultyDrive) {

@@ -18,17 +18,12 @@ namespace dialogs_helpers_test {
 // nothing of its own; for the program's task.
 HWND make_window(int16_t x, int16_t y, int16_t width, int16_t height);
 
-class HelpersTest : public ::testing::Test {
+class HelpersTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Runs `body` as a Windows task to its end; the test fails on a fault.
     void run(std::function<void()> body);
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 }  // namespace dialogs_helpers_test

@@ -32,13 +32,12 @@ void RecordingDevice::handle_request(machine::Memory& memory, uint32_t request) 
 }
 
 DostoolMachine::DostoolMachine(const std::string& cd_letters) {
-    testing_support::MachineSpec layout;
-    layout.config_sys = "FILES=30\r\nBUFFERS=20\r\n";
+    testing_support::MachineBuilder machine;
+    machine.config_sys("FILES=30\r\nBUFFERS=20\r\n");
     for (char letter : cd_letters) {
-        layout.cdroms[letter] = "";
+        machine.disc(letter);
     }
-    testing_support::write_machine(folder_.path(), layout);
-    machine_ = testing_support::open_machine(folder_.path());
+    machine_ = machine.boot(folder_.path());
 }
 
 RecordingDevice& DostoolMachine::attach(char letter, uint16_t segment, uint16_t offset) {

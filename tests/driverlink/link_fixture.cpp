@@ -11,21 +11,6 @@
 
 namespace driverlink_test {
 
-namespace {
-
-// The body of the program that runs; set while no task runs.
-std::function<void()>& current_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-int run_body(HINSTANCE, HINSTANCE, char*, int16_t) {
-    current_body()();
-    return 0;
-}
-
-}  // namespace
-
 void read_sectors(int16_t drive, DWORD lba, WORD count) {
     const DWORD buffer = GlobalDosAlloc(DWORD{count} * driverlink::kSectorBytes);
     ASSERT_NE(buffer, 0u);
@@ -73,7 +58,7 @@ std::vector<uint32_t> FakeWindowsDriver::functions_called() const {
 }
 
 std::filesystem::path LinkTest::folder() const {
-    return dir_.path() / ("m" + std::to_string(machines_));
+    return folder_;
 }
 
 std::filesystem::path LinkTest::pattern_image(uint32_t disc) {
@@ -84,45 +69,34 @@ std::filesystem::path LinkTest::pattern_image(uint32_t disc) {
     return file;
 }
 
-void LinkTest::boot(const LinkSetup& setup) {
+void LinkTest::TearDown() {
+    end_session();
     drivers_.clear();
-    session_.reset();
-    machine_.reset();
-    ++machines_;
-    testing_support::MachineSpec machine;
-    machine.config_sys = setup.config_sys;
-    machine.extra_fixed = {{'E', "e"}};
-    machine.settings = setup.settings;
+    MachineTest::TearDown();
+}
+
+void LinkTest::boot(const LinkSetup& setup) {
+    end_session();
+    drivers_.clear();
+    testing_support::MachineBuilder machine;
+    machine.config_sys(setup.config_sys).fixed_drive('E', "e");
+    for (const auto& [key, value] : setup.settings) {
+        machine.setting(key, value);
+    }
     for (const auto& [letter, disc] : setup.discs) {
-        machine.cdroms[letter] = disc == 0 ? std::filesystem::path{} : pattern_image(disc);
+        machine.disc(letter, disc == 0 ? std::filesystem::path{} : pattern_image(disc));
     }
     for (const auto& [letter, image] : setup.images) {
-        machine.cdroms[letter] = image;
+        machine.disc(letter, image);
     }
-    testing_support::write_machine(folder(), machine);
     if (setup.file_slots) {
-        std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(c_drive() / setup.file_name,
-                                                          *setup.file_slots, error))
-            << error;
+        machine.acceleration_file(setup.file_name, *setup.file_slots);
     }
-    machine_ = testing_support::open_machine(folder());
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("linktest", run_body);
+    MachineTest::boot(machine);
 }
 
 void LinkTest::run(std::function<void()> body) {
-    current_body() = std::move(body);
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("linktest", SW_SHOW, machine_->shell()), 32u);
-    }
-    EXPECT_TRUE(session_->run(600'000, [&] { return session_->running_tasks() == 0; }));
-    for (const auto& fault : session_->faults()) {
-        ADD_FAILURE() << fault.program << ": " << fault.what;
-    }
-    current_body() = nullptr;
+    testing_support::run_in_task(*session_, *machine_, body, "linktest");
 }
 
 void LinkTest::install(FakeWindowsDriver& driver) {

@@ -55,9 +55,10 @@ void read_sectors(int16_t drive, DWORD lba, WORD count);
 // the heading that ends in "Misses          Hits". False without them.
 bool tool_figures(const std::string& report, uint32_t& misses, uint32_t& hits);
 
-class LinkTest : public ::testing::Test {
+class LinkTest : public testing_support::MachineTest {
   protected:
     void SetUp() override { boot(LinkSetup{}); }
+    void TearDown() override;
 
     // Builds and boots a fresh machine.
     void boot(const LinkSetup& setup);
@@ -79,10 +80,6 @@ class LinkTest : public ::testing::Test {
     // The segment of free real-mode memory, for headers a test writes itself.
     [[nodiscard]] uint16_t scratch_segment(uint16_t paragraphs);
 
-    testing_support::TempDir dir_;
-    int machines_ = 0;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
     std::vector<win16::VxdRegistration> drivers_;
 };
 

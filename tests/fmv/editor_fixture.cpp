@@ -50,40 +50,28 @@ int editor_program(HINSTANCE, HINSTANCE, char*, int16_t) {
 }  // namespace
 
 std::filesystem::path EditorTest::folder() const {
-    return dir_.path() / ("m" + std::to_string(machines_));
+    return folder_;
 }
 
 void EditorTest::boot(const EditorSetup& setup) {
-    automation_.reset();
-    session_.reset();
-    machine_.reset();
-    ++machines_;
-    testing_support::MachineSpec layout;
-    layout.config_sys = setup.config_sys;
-    layout.extra_fixed = {{'E', "e"}};
-    layout.cdroms = {{'D', std::filesystem::path{}}};
-    layout.settings = setup.settings;
-    if (setup.c_free_bytes) {
-        layout.free_bytes['C'] = *setup.c_free_bytes;
+    testing_support::MachineBuilder machine;
+    machine.config_sys(setup.config_sys).fixed_drive('E', "e").disc('D');
+    for (const auto& [key, value] : setup.settings) {
+        machine.setting(key, value);
     }
-    testing_support::write_machine(folder(), layout);
+    if (setup.c_free_bytes) {
+        machine.free_bytes('C', *setup.c_free_bytes);
+    }
     if (!setup.has_config_sys) {
-        std::filesystem::remove(c_drive() / "CONFIG.SYS");
+        machine.without_config_sys();
     }
     for (const auto& [name, bytes] : setup.c_files) {
-        testing_support::write_file(c_drive() / name, bytes);
+        machine.file(name, bytes);
     }
-    std::filesystem::create_directories(c_drive() / "DOS");
-    std::filesystem::create_directories(folder() / "drives/e/WORK");
-    std::string error;
-    ASSERT_TRUE(cachedriver::create_acceleration_file(folder() / "drives/e/evira10.QVX",
-                                                      kAccelerationSlots, error))
-        << error;
-    machine_ = testing_support::open_machine(folder());
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("fmvtest", editor_program);
-    automation_ = std::make_unique<session::Automation>(*session_);
+    machine.directory("DOS").directory("WORK", 'E');
+    machine.acceleration_file("evira10.QVX", kAccelerationSlots, 'E');
+    machine.program("fmvtest", editor_program);
+    MachineTest::boot(machine);
 }
 
 void EditorTest::start_editor(bool fmv_on) {
@@ -131,8 +119,7 @@ void EditorTest::answer(const std::string& label) {
     const RECT& r = button->rect;
     ASSERT_TRUE(automation_->click({(r.left + r.right) / 2, (r.top + r.bottom) / 2}).ok());
     // The box goes before anything else happens.
-    EXPECT_TRUE(session_->run(
-        kWaitMs, [&] { return win16::open_message_box() != window; }));
+    EXPECT_TRUE(session_->run(kWaitMs, [&] { return win16::open_message_box() != window; }));
 }
 
 void EditorTest::finish() {
@@ -166,8 +153,7 @@ std::vector<std::string> EditorTest::c_root() const {
 
 void EditorTest::reboot() {
     ASSERT_TRUE(session_->reboot_requested());
-    automation_.reset();
-    session_.reset();
+    end_session();
     machine_->boot();
 }
 

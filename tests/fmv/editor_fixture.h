@@ -48,7 +48,7 @@ struct Box {
     std::vector<std::string> buttons;
 };
 
-class EditorTest : public ::testing::Test {
+class EditorTest : public testing_support::MachineTest {
   protected:
     void SetUp() override { boot(EditorSetup{}); }
 
@@ -80,13 +80,6 @@ class EditorTest : public ::testing::Test {
     session::Session& session() { return *session_; }
 
     ProgramView view_;
-
-  private:
-    testing_support::TempDir dir_;
-    int machines_ = 0;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
 };
 
 }  // namespace fmv_test

@@ -155,20 +155,18 @@ std::string progress_text(int32_t loaded, int32_t count) {
 }
 
 void LoaderTest::SetUp() {
-    testing_support::MachineSpec spec;
-    spec.config_sys = kVira95Line;
-    spec.cdroms['D'] = disc_image();
-    const auto folder = dir_.path() / "m";
-    testing_support::write_machine(folder, spec);
-    std::string error;
-    ASSERT_TRUE(
-        cachedriver::create_acceleration_file(folder / "drives/c/cvira10.KWZ", kFileSlots, error))
-        << error;
-    machine_ = testing_support::open_machine(folder);
-    ASSERT_NE(machine_, nullptr);
+    testing_support::MachineBuilder machine;
+    machine.config_sys(kVira95Line)
+        .disc('D', disc_image())
+        .acceleration_file("cvira10.KWZ", kFileSlots)
+        .program("ovipre", ovipre_main, &ovipre::resources())
+        .program("probe", probe_main)
+        .program("body", body_main);
+    ASSERT_NO_FATAL_FAILURE(boot(machine, false));
 
     // The drive's disc, read through a recorder. The cache looks at the new
     // disc's sector 16 once; that read is not the loader's.
+    std::string error;
     auto image = cdrom::open_iso_image(disc_image(), error);
     ASSERT_NE(image, nullptr) << error;
     auto disc = std::make_unique<RecordingDisc>(std::move(image));
@@ -177,11 +175,7 @@ void LoaderTest::SetUp() {
     cache().notice_changes();
     disc_->clear();
 
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("ovipre", ovipre_main, &ovipre::resources());
-    session_->register_program("probe", probe_main);
-    session_->register_program("body", body_main);
-    automation_ = std::make_unique<session::Automation>(*session_);
+    open_session(machine);
 }
 
 void LoaderTest::TearDown() {
@@ -190,9 +184,7 @@ void LoaderTest::TearDown() {
             ADD_FAILURE() << fault.program << ": " << fault.what;
         }
     }
-    automation_.reset();
-    session_.reset();
-    machine_.reset();
+    MachineTest::TearDown();
     probe_pass = nullptr;
     task_body = nullptr;
 }
@@ -237,7 +229,7 @@ int LoaderTest::dark_text_pixels() const {
 }
 
 void LoaderTest::write_c_file(const std::string& name, const std::vector<uint8_t>& bytes) {
-    testing_support::write_file(dir_.path() / "m/drives/c" / name,
+    testing_support::write_file(folder_ / "drives/c" / name,
                                 std::string(bytes.begin(), bytes.end()));
 }
 

@@ -88,7 +88,7 @@ struct BoxSeen {
     std::string text;
 };
 
-class LoaderTest : public ::testing::Test {
+class LoaderTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
     void TearDown() override;
@@ -148,10 +148,6 @@ class LoaderTest : public ::testing::Test {
     // The text the loader should show at the capture.
     std::function<std::string(const Sighting&)> expected_text_of_;
 
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
     RecordingDisc* disc_ = nullptr;
 };
 

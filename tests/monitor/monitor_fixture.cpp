@@ -6,7 +6,7 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/win16/message_box.h"
 #include "tests/platform/cachedriver/discs.h"
-#include "tests/support/cd_reads.h"
+#include "tests/support/cd_requests.h"
 
 namespace monitor_test {
 

@@ -77,6 +77,16 @@ MachineBuilder& MachineBuilder::driver_line(const std::string& line) {
     return *this;
 }
 
+MachineBuilder& MachineBuilder::without_config_sys() {
+    config_sys_file_ = false;
+    return *this;
+}
+
+MachineBuilder& MachineBuilder::directory(std::string path, char drive) {
+    directories_.emplace_back(drive, std::move(path));
+    return *this;
+}
+
 MachineBuilder& MachineBuilder::disc(char drive, std::filesystem::path image) {
     spec_.cdroms[drive] = std::move(image);
     return *this;
@@ -128,6 +138,12 @@ void MachineBuilder::write(const std::filesystem::path& folder) const {
     if (!ini_text_.empty()) {
         write_file(folder / "machine.ini", read_file(folder / "machine.ini") + ini_text_);
     }
+    if (!config_sys_file_) {
+        std::filesystem::remove(folder / "drives/c/CONFIG.SYS");
+    }
+    for (const auto& [drive, path] : directories_) {
+        std::filesystem::create_directories(drive_folder(folder, spec_, drive) / path);
+    }
     for (const DriveFile& file : files_) {
         const auto path = drive_folder(folder, spec_, file.drive) / file.path;
         std::filesystem::create_directories(path.parent_path());
@@ -139,6 +155,11 @@ void MachineBuilder::write(const std::filesystem::path& folder) const {
             drive_folder(folder, spec_, file.drive) / file.path, file.slots, error))
             << error;
     }
+}
+
+std::unique_ptr<pcsys::Machine> MachineBuilder::boot(const std::filesystem::path& folder) const {
+    write(folder);
+    return open_machine(folder);
 }
 
 std::filesystem::path drive_folder(const std::filesystem::path& folder, const MachineSpec& spec,
@@ -220,13 +241,16 @@ void run_in_task(session::Session& session, pcsys::Machine& machine,
 void MachineTest::boot(const MachineBuilder& builder, bool with_session) {
     shut_down();
     folder_ = dir_.path() / ("m" + std::to_string(++machines_));
-    builder.write(folder_);
-    machine_ = open_machine(folder_);
+    machine_ = builder.boot(folder_);
     ASSERT_NE(machine_, nullptr);
     if (with_session) {
-        session_ = make_session(*machine_, builder.programs());
-        automation_ = std::make_unique<session::Automation>(*session_);
+        open_session(builder);
     }
+}
+
+void MachineTest::open_session(const MachineBuilder& builder) {
+    session_ = make_session(*machine_, builder.programs());
+    automation_ = std::make_unique<session::Automation>(*session_);
 }
 
 void MachineTest::shut_down() {

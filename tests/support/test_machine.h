@@ -68,6 +68,8 @@ class MachineBuilder {
     MachineBuilder& config_sys(std::string text);
     // A line added to CONFIG.SYS ("DEVICE=..."); CR LF is added.
     MachineBuilder& driver_line(const std::string& line);
+    // C: without a CONFIG.SYS at all.
+    MachineBuilder& without_config_sys();
     // A CD-ROM drive with the image (an empty path: a drive without a disc).
     MachineBuilder& disc(char drive, std::filesystem::path image = {});
     MachineBuilder& fixed_drive(char drive, std::string folder);
@@ -78,6 +80,8 @@ class MachineBuilder {
     MachineBuilder& ini_text(std::string text);
     // A file on a fixed drive by its path there ("WINDOWS/OVIRA95.INI").
     MachineBuilder& file(std::string path, std::string bytes, char drive = 'C');
+    // A folder on a fixed drive ("DOS"), made with its parents.
+    MachineBuilder& directory(std::string path, char drive = 'C');
     // An acceleration file of `slots` slots on a fixed drive.
     MachineBuilder& acceleration_file(std::string path, uint32_t slots, char drive = 'C');
     MachineBuilder& program(std::string name, WINMAIN entry,
@@ -85,6 +89,9 @@ class MachineBuilder {
 
     // Writes the machine folder; fails the test when a part cannot be made.
     void write(const std::filesystem::path& folder) const;
+    // Writes the folder and opens the machine on the virtual clock (null,
+    // and a test failure, when it does not open).
+    [[nodiscard]] std::unique_ptr<pcsys::Machine> boot(const std::filesystem::path& folder) const;
 
     [[nodiscard]] MachineSpec& spec() { return spec_; }
     [[nodiscard]] const std::vector<TestProgram>& programs() const { return programs_; }
@@ -101,7 +108,9 @@ class MachineBuilder {
         uint32_t slots = 0;
     };
     MachineSpec spec_;
+    bool config_sys_file_ = true;
     std::string ini_text_;
+    std::vector<std::pair<char, std::string>> directories_;
     std::vector<DriveFile> files_;
     std::vector<AccelerationFile> acceleration_files_;
     std::vector<TestProgram> programs_;
@@ -142,6 +151,8 @@ class MachineTest : public ::testing::Test {
     void TearDown() override { shut_down(); }
 
     void boot(const MachineBuilder& builder, bool with_session = true);
+    // The session and its automation, on a machine booted without them.
+    void open_session(const MachineBuilder& builder);
     // Ends the session (its tasks first), then the machine.
     void shut_down();
     // Ends the session only, for what must go between it and the machine.

@@ -10,46 +10,22 @@
 #include <cstdlib>
 #include <sstream>
 
-#include "pc/console.h"
-#include "pc/default_machine.h"
 #include "pc/product_seeklogs.h"
-#include "pc/program_table.h"
 #include "seeklog/disc_signature.h"
 #include "seeklog/file_bytes.h"
 #include "seeklog/names.h"
 #include "seeklog/seeklog_file.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/default_machine_fixture.h"
 
 namespace seeklogs_test {
 namespace {
 
-class DefaultMachineSeeklogs : public ::testing::Test {
+class DefaultMachineSeeklogs : public pc_test::DefaultMachineTest {
   protected:
-    static void SetUpTestSuite() {
-        folder_ = new testing_support::TempDir();
-        std::string error;
-        ASSERT_TRUE(pc::make_default_machine(folder_->path() / "m", error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-
     void SetUp() override {
-        std::filesystem::copy(folder_->path() / "m", m(), std::filesystem::copy_options::recursive);
+        DefaultMachineTest::SetUp();
         open();
     }
-    void TearDown() override {
-        console_.reset();
-        machine_.reset();
-    }
-    void open() {
-        console_.reset();
-        machine_ = testing_support::open_machine(m());
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
-    }
-    [[nodiscard]] std::filesystem::path m() const { return dir_.path() / "m"; }
     [[nodiscard]] std::filesystem::path ovira() const { return m() / "drives/c/OVIRA95"; }
 
     // One console line; a command that fails fails the test.
@@ -80,13 +56,6 @@ class DefaultMachineSeeklogs : public ::testing::Test {
         return seeklog::disc_signature(
             std::span<const uint8_t, 2048>(image.data() + 16 * 2048, 2048));
     }
-
-    static inline testing_support::TempDir* folder_ = nullptr;
-    testing_support::TempDir dir_;
-    pcsys::ProgramTable programs_ = pc::dos_programs();
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 // Misses and hits of the DOS statistics tool's report.

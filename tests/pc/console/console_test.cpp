@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "platform/api/dos.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/console_fixture.h"
 
 namespace {
 
@@ -18,34 +18,19 @@ int exit_seven(int, char**) {
     return 7;
 }
 
-class ConsoleTest : public ::testing::Test {
-protected:
+class ConsoleTest : public pc_test::ConsoleFixture {
+  protected:
     void SetUp() override {
         ASSERT_TRUE(testing_support::make_iso(
             testing_support::DiscFiles{{"README.TXT", "hello from the disc\r\n"},
                                        {"DATA/BIG.DAT", std::string(20000, 'x')}},
-                                              dir_.path() / "demo.iso", "DEMO"));
-        testing_support::MachineSpec spec;
-        spec.config_sys = "FILES=40\r\n";
-        spec.cdroms = {{'D', dir_.path() / "demo.iso"}, {'E', {}}};
-        testing_support::write_machine(dir_.path() / "m", spec);
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
+            dir_.path() / "demo.iso", "DEMO"));
         programs_.add("seven", exit_seven);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        boot(testing_support::MachineBuilder()
+                 .config_sys("FILES=40\r\n")
+                 .disc('D', dir_.path() / "demo.iso")
+                 .disc('E'));
     }
-
-    std::string run(const std::string& line) {
-        out_.str("");
-        console_->execute(line);
-        return out_.str();
-    }
-
-    TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    pcsys::ProgramTable programs_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(ConsoleTest, ErrorsSayWhatIsWrongInOneLineAndKeepTheMachine) {

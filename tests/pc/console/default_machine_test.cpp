@@ -5,32 +5,15 @@
 
 #include <sstream>
 
-#include "pc/console.h"
-#include "pc/default_machine.h"
-#include "pc/program_table.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/default_machine_fixture.h"
 
 namespace {
 
-class DefaultMachine : public ::testing::Test {
+class DefaultMachine : public pc_test::DefaultMachineTest {
 protected:
-    static void SetUpTestSuite() {
-        folder_ = new testing_support::TempDir();
-        std::string error;
-        ASSERT_TRUE(pc::make_default_machine(folder_->path() / "m", error)) << error;
-    }
-    static void TearDownTestSuite() {
-        delete folder_;
-        folder_ = nullptr;
-    }
-
     void SetUp() override {
-        // Each test starts from the same, never-read machine.
-        const auto copy = dir_.path() / "m";
-        std::filesystem::copy(folder_->path() / "m", copy, std::filesystem::copy_options::recursive);
-        machine_ = testing_support::open_machine(copy);
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        DefaultMachineTest::SetUp();
+        open();
     }
 
     std::string run(const std::string& line) {
@@ -39,12 +22,6 @@ protected:
         return out_.str();
     }
 
-    static inline testing_support::TempDir* folder_ = nullptr;
-    testing_support::TempDir dir_;
-    pcsys::ProgramTable programs_ = pc::dos_programs();
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(DefaultMachine, BootsWithTheCacheInFrontOfBothCdDrives) {

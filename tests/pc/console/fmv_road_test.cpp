@@ -11,32 +11,27 @@
 #include "pc/program_table.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/console_fixture.h"
 
 namespace {
 
 constexpr uint32_t kOnValue = 17039395;  // high word 260, low word 35
 
-class FmvRoad : public ::testing::Test {
+class FmvRoad : public pc_test::ConsoleFixture {
   protected:
+    FmvRoad() : ConsoleFixture(pc::dos_programs()) {}
     // A machine whose CONFIG.SYS loads `driver` among other lines, with
     // its acceleration file on C: and a CD-ROM drive D:.
     void boot(const std::string& driver, const std::string& file_name) {
-        testing_support::MachineSpec spec;
-        spec.config_sys = "FILES=40\r\nBUFFERS=20\r\nDEVICE=C:\\OVIRA95\\" + driver +
-                          " /D:MSCD001\r\nREM the cache\r\nLASTDRIVE=Z\r\n";
-        spec.cdroms = {{'D', {}}};
-        testing_support::write_machine(folder(), spec);
-        std::filesystem::create_directories(c_drive() / "OVIRA95");
-        std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(c_drive() / file_name, 200, error))
-            << error;
-        machine_ = testing_support::open_machine(folder());
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        ConsoleFixture::boot(testing_support::MachineBuilder()
+                                 .config_sys("FILES=40\r\nBUFFERS=20\r\n")
+                                 .driver_line("DEVICE=C:\\OVIRA95\\" + driver + " /D:MSCD001")
+                                 .driver_line("REM the cache")
+                                 .driver_line("LASTDRIVE=Z")
+                                 .disc('D')
+                                 .directory("OVIRA95")
+                                 .acceleration_file(file_name, 200));
     }
-    [[nodiscard]] std::filesystem::path folder() const { return dir_.path() / "m"; }
-    [[nodiscard]] std::filesystem::path c_drive() const { return folder() / "drives/c"; }
 
     std::string run(const std::string& line) {
         out_.str("");
@@ -69,12 +64,6 @@ class FmvRoad : public ::testing::Test {
         }
         return files;
     }
-
-    testing_support::TempDir dir_;
-    pcsys::ProgramTable programs_ = pc::dos_programs();
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(FmvRoad, OnADosDeviceDriveTheRebootBringsTheDriverUpWithTheMode) {

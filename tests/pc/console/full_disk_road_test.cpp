@@ -10,7 +10,7 @@
 #include "pc/console.h"
 #include "pc/program_table.h"
 #include "platform/cachedriver/acceleration_file.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/console_fixture.h"
 
 namespace {
 
@@ -18,31 +18,26 @@ constexpr char kOldProfile[] =
     "[Ovimon]\r\nAutosave=1\r\n\r\n[Recent]\r\nDisc=PLANETS\r\nTitle=Planets of the Night Sky\r\n";
 constexpr char kLoadingItem[] = "&TurboMode/&Automatic Seeklog Loading";
 
-class FullDiskRoad : public ::testing::Test {
-protected:
+class FullDiskRoad : public pc_test::ConsoleFixture {
+  protected:
+    FullDiskRoad() : ConsoleFixture(pc::dos_programs()) {}
     void boot(std::optional<uint64_t> free_bytes) {
-        testing_support::MachineSpec spec;
-        spec.config_sys = "FILES=40\r\nDEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\r\n";
-        spec.cdroms = {{'D', {}}};
+        testing_support::MachineBuilder machine;
+        machine.config_sys("FILES=40\r\n")
+            .driver_line("DEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001")
+            .disc('D')
+            .directory("OVIRA95")
+            .acceleration_file("CVIRA10.KWZ", 200)
+            .file("WINDOWS/OVIRA95.INI", kOldProfile);
         if (free_bytes) {
-            spec.free_bytes['C'] = *free_bytes;
+            machine.free_bytes('C', *free_bytes);
         }
-        testing_support::write_machine(folder(), spec);
-        std::filesystem::create_directories(c_drive() / "OVIRA95");
-        std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(c_drive() / "CVIRA10.KWZ", 200, error))
-            << error;
-        testing_support::write_file(c_drive() / "WINDOWS/OVIRA95.INI", kOldProfile);
-        machine_ = testing_support::open_machine(folder());
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        ASSERT_NO_FATAL_FAILURE(ConsoleFixture::boot(machine));
         run("win");
         run("cd C:\\OVIRA95");
         run("run ovimon");
         run("wait-window ovimon 5000");
     }
-    [[nodiscard]] std::filesystem::path folder() const { return dir_.path() / "m"; }
-    [[nodiscard]] std::filesystem::path c_drive() const { return folder() / "drives/c"; }
     std::string run(const std::string& line) {
         out_.str("");
         console_->execute(line);
@@ -59,12 +54,6 @@ protected:
         }
         return names;
     }
-
-    testing_support::TempDir dir_;
-    pcsys::ProgramTable programs_ = pc::dos_programs();
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(FullDiskRoad, ASwitchOnAFullDiskLeavesTheOldProfileWhole) {

@@ -6,9 +6,9 @@
 
 #include "pc/console.h"
 #include "platform/gdi/png.h"
-#include "platform/win16/windows.h"
 #include "platform/resources/resource_table.h"
-#include "tests/support/test_machine.h"
+#include "platform/win16/windows.h"
+#include "tests/pc/console_fixture.h"
 
 namespace console_test {
 const ovira::resources::ResourceTable& note_resources();
@@ -58,32 +58,16 @@ int note_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
     return 0;
 }
 
-class WindowsCommands : public ::testing::Test {
-protected:
+class WindowsCommands : public pc_test::ConsoleFixture {
+  protected:
     void SetUp() override {
-        testing_support::MachineSpec spec;
-        testing_support::write_machine(dir_.path() / "m", spec);
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        ASSERT_NO_FATAL_FAILURE(boot(testing_support::MachineBuilder()));
         // The window lists and pictures here are of the note alone.
         console_->set_start_shell(false);
         console_->set_windows_setup([](session::Session& session) {
             session.register_program("note", note_main, &console_test::note_resources());
         });
     }
-
-    std::string run(const std::string& line) {
-        out_.str("");
-        console_->execute(line);
-        return out_.str();
-    }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    pcsys::ProgramTable programs_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(WindowsCommands, NeedWindowsRunningFirst) {

@@ -39,16 +39,45 @@ TEST(BaseText, IequalsIgnoresOnlyAsciiCase) {
         bool equal;
     };
     const Case cases[] = {
-        {"", "", true},           {"OVIRA95", "ovira95", true}, {"Ovimon", "OVIMON", true},
-        {"abc", "abd", false},    {"abc", "abcd", false},       {"", " ", false},
+        {"", "", true},
+        {"OVIRA95", "ovira95", true},
+        {"Ovimon", "OVIMON", true},
+        {"abc", "abd", false},
+        {"abc", "abcd", false},
+        {"", " ", false},
         {"@", "`", false},  // 0x40 and 0x60 differ by the case bit, but are no letters
-        {"[", "{", false},        {"\xE4", "\xC4", false},  // a code page's letters are not folded
+        {"[", "{", false},
+        // A code page's letters are not folded.
+        {"\xE4", "\xC4", false},
         {"\xE4x", "\xE4X", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
         EXPECT_EQ(base::iequals(c.a, c.b), c.equal);
         EXPECT_EQ(base::iequals(c.b, c.a), c.equal);
+    }
+}
+
+TEST(BaseText, IcompareOrdersInLowerCase) {
+    struct Case {
+        std::string_view a, b;
+        int order;
+    };
+    const Case cases[] = {
+        {"", "", 0},
+        {"", "a", -1},
+        {"Apple", "apple", 0},
+        {"apple", "Banana", -1},
+        {"APPLE", "apples", -1},
+        {"_", "a", -1},  // '_' lies between the two cases: lower case sorts it first
+        {"_", "A", -1},
+        {"z", "\x80", -1},  // bytes compare unsigned
+        {"\xE4", "\xC4", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.a) + " / " + std::string(c.b));
+        EXPECT_EQ(base::icompare(c.a, c.b), c.order);
+        EXPECT_EQ(base::icompare(c.b, c.a), -c.order);
     }
 }
 

@@ -5,28 +5,20 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "tests/platform/cachedriver/discs.h"
-#include "tests/support/cd_reads.h"
+#include "tests/support/cd_requests.h"
 
 namespace cachedriver_test {
 
-namespace {
-constexpr uint16_t kRequestBytes = 25 + 13;
-}  // namespace
-
 CachePc::CachePc(PcSpec spec) {
-    testing_support::MachineSpec machine;
-    machine.config_sys = spec.config_sys;
+    testing_support::MachineBuilder machine;
+    machine.config_sys(spec.config_sys);
     for (const auto& [letter, disc] : spec.discs) {
-        machine.cdroms[letter] = disc == 0 ? std::filesystem::path{} : image(disc);
+        machine.disc(letter, disc == 0 ? std::filesystem::path{} : image(disc));
     }
-    testing_support::write_machine(folder_.path(), machine);
     if (spec.file_slots) {
-        std::string error;
-        EXPECT_TRUE(cachedriver::create_acceleration_file(c_drive() / spec.file_name,
-                                                          *spec.file_slots, error))
-            << error;
+        machine.acceleration_file(spec.file_name, *spec.file_slots);
     }
-    machine_ = testing_support::open_machine(folder_.path());
+    machine_ = machine.boot(folder_.path());
 }
 
 std::filesystem::path CachePc::image(uint32_t disc) {
@@ -94,30 +86,7 @@ uint64_t CachePc::read_checked(char drive, uint32_t lba, uint16_t count, uint32_
 }
 
 uint16_t CachePc::command(char drive, uint8_t sub_command, const std::string& name) {
-    const auto segment = machine_->dos_memory().allocate((kRequestBytes + 15) / 16);
-    EXPECT_TRUE(segment);
-    auto& memory = machine_->memory();
-    const uint32_t request = machine::linear(*segment, 0);
-    memory.fill(request, kRequestBytes, 0);
-    memory.write8(request + 0, 25);
-    memory.write8(request + 2, 12);
-    memory.write16(request + 14, 25);
-    memory.write16(request + 16, *segment);
-    memory.write16(request + 18, 13);
-    memory.write8(request + 25, 0xFF);
-    memory.write8(request + 26, sub_command);
-    for (size_t i = 0; i < name.size() && i < 11; ++i) {
-        memory.write8(request + 27 + static_cast<uint32_t>(i), static_cast<uint8_t>(name[i]));
-    }
-    machine::Registers regs;
-    regs.eax = 0x1510;
-    regs.ecx = static_cast<uint32_t>(drive - 'A');
-    regs.es = *segment;
-    regs.ebx = 0;
-    machine_->interrupt(0x2F, regs);
-    const uint16_t status = memory.read16(request + 3);
-    machine_->dos_memory().free(*segment);
-    return status;
+    return testing_support::send_cd_command(*machine_, drive, sub_command, name);
 }
 
 uint64_t CachePc::cd_sectors(char drive) {

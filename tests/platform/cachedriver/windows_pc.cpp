@@ -8,14 +8,13 @@
 #include "platform/cachedriver/acceleration_file.h"
 #include "platform/cachedriver/cache_driver.h"
 #include "platform/win16/types.h"
-#include "tests/support/cd_reads.h"
+#include "tests/support/cd_requests.h"
 
 namespace cachedriver_test {
 
 namespace {
 
 constexpr uint16_t kVxdId = 0x35B7;
-constexpr uint16_t kRequestBytes = 25 + 13;
 
 struct Discs {
     testing_support::TempDir dir;
@@ -41,17 +40,6 @@ struct Discs {
 Discs& discs() {
     static Discs instance;
     return instance;
-}
-
-// The task's body; set while no task runs.
-std::function<void()>& task_body() {
-    static std::function<void()> body;
-    return body;
-}
-
-int run_task_body(HINSTANCE, HINSTANCE, char*, int16_t) {
-    task_body()();
-    return 0;
 }
 
 FARPTR16 query_entry_point() {
@@ -85,20 +73,18 @@ uint32_t iso_signature(int disc) {
 }
 
 WindowsPc::WindowsPc(WindowsPcSetup setup) {
-    testing_support::MachineSpec machine;
-    machine.config_sys = setup.config_sys;
-    machine.settings = setup.settings;
-    for (const auto& [letter, disc] : setup.cdroms) {
-        machine.cdroms[letter] = disc ? iso_disc(*disc) : std::filesystem::path{};
+    testing_support::MachineBuilder machine;
+    machine.config_sys(setup.config_sys);
+    for (const auto& [key, value] : setup.settings) {
+        machine.setting(key, value);
     }
-    testing_support::write_machine(folder_.path(), machine);
-    std::string error;
-    EXPECT_TRUE(
-        cachedriver::create_acceleration_file(c_drive() / setup.file_name, setup.file_slots, error))
-        << error;
-    machine_ = testing_support::open_machine(folder_.path());
+    for (const auto& [letter, disc] : setup.cdroms) {
+        machine.disc(letter, disc ? iso_disc(*disc) : std::filesystem::path{});
+    }
+    machine.acceleration_file(setup.file_name, setup.file_slots);
+    machine_ = machine.boot(folder_.path());
     if (machine_) {
-        session_ = std::make_unique<session::Session>(*machine_);
+        session_ = testing_support::make_session(*machine_, machine.programs());
     }
 }
 
@@ -109,15 +95,7 @@ WindowsPc::~WindowsPc() {
 
 void WindowsPc::in_task(const std::function<void()>& body) {
     ASSERT_NE(session_, nullptr);
-    task_body() = body;
-    session_->register_program("caller", run_task_body);
-    {
-        session::BatonGuard guard(session_->baton());
-        ASSERT_GE(session_->start("caller", SW_SHOW, machine_->shell()), 32u);
-    }
-    EXPECT_TRUE(session_->run(600'000, [&] { return session_->running_tasks() == 0; }));
-    EXPECT_TRUE(session_->faults().empty());
-    task_body() = nullptr;
+    testing_support::run_in_task(*session_, *machine_, body, "caller");
 }
 
 FARPTR16 WindowsPc::entry_point() {
@@ -173,29 +151,7 @@ void WindowsPc::disk_reset() {
 }
 
 uint16_t WindowsPc::command(char drive, uint8_t sub_command) {
-    const auto segment = machine_->dos_memory().allocate((kRequestBytes + 15) / 16);
-    EXPECT_TRUE(segment);
-    if (!segment) {
-        return 0;
-    }
-    auto& memory = machine_->memory();
-    const uint32_t request = machine::linear(*segment, 0);
-    memory.fill(request, kRequestBytes, 0);
-    memory.write8(request + 0, 25);
-    memory.write8(request + 2, 12);
-    memory.write16(request + 14, 25);
-    memory.write16(request + 16, *segment);
-    memory.write16(request + 18, 13);
-    memory.write8(request + 25, 0xFF);
-    memory.write8(request + 26, sub_command);
-    machine::Registers regs;
-    regs.eax = 0x1510;
-    regs.ecx = static_cast<uint32_t>(drive - 'A');
-    regs.es = *segment;
-    machine_->interrupt(0x2F, regs);
-    const uint16_t status = memory.read16(request + 3);
-    machine_->dos_memory().free(*segment);
-    return status;
+    return testing_support::send_cd_command(*machine_, drive, sub_command);
 }
 
 void WindowsPc::insert(char drive, int disc) {

@@ -65,23 +65,13 @@ int icon_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
-class Icons : public ::testing::Test {
-protected:
+class Icons : public testing_support::MachineTest {
+  protected:
     void SetUp() override {
-        testing_support::write_machine(dir_.path() / "m", {});
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("iconprog", icon_main, &icons_test::resources());
-        {
-            session::BatonGuard guard(session_->baton());
-            session_->start("iconprog", SW_SHOW, machine_->shell());
-        }
-        session_->settle();
+        boot(testing_support::MachineBuilder().program("iconprog", icon_main,
+                                                       &icons_test::resources()));
+        start("iconprog", SW_SHOW);
     }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 TEST_F(Icons, LoadIconDecodesTheResourceAndDrawIconKeepsItsTransparentBorder) {

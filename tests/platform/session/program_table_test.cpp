@@ -21,18 +21,9 @@ int menu_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
-class ProgramTable : public ::testing::Test {
+class ProgramTable : public testing_support::MachineTest {
   protected:
-    void SetUp() override {
-        testing_support::write_machine(dir_.path() / "m", {});
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
-        session_ = std::make_unique<session::Session>(*machine_);
-    }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
+    void SetUp() override { boot(testing_support::MachineBuilder()); }
 };
 
 TEST_F(ProgramTable, FindsAProgramsResourcesByNameIgnoringCase) {

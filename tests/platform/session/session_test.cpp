@@ -152,35 +152,28 @@ int showing_parent_main(HINSTANCE instance, HINSTANCE, char*, int16_t show) {
     return 0;
 }
 
-class SessionTest : public ::testing::Test {
-protected:
+class SessionTest : public testing_support::MachineTest {
+  protected:
     void SetUp() override { open({}); }
 
-    void open(std::map<std::string, std::string> settings) {
-        session_.reset();
-        machine_.reset();
+    void open(const std::map<std::string, std::string>& settings) {
+        shut_down();
         report = Report{};
-        testing_support::MachineSpec spec;
-        spec.settings = std::move(settings);
-        testing_support::write_machine(dir_.path() / "m", spec);
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
-        session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("ticker", ticker_main);
-        session_->register_program("child", child_main);
-        session_->register_program("parent", parent_main);
-        session_->register_program("showingparent", showing_parent_main);
-        session_->register_program("showingchild", showing_child_main);
+        testing_support::MachineBuilder machine;
+        for (const auto& [key, value] : settings) {
+            machine.setting(key, value);
+        }
+        machine.program("ticker", ticker_main)
+            .program("child", child_main)
+            .program("parent", parent_main)
+            .program("showingparent", showing_parent_main)
+            .program("showingchild", showing_child_main);
+        boot(machine);
     }
 
     UINT start(const char* command_line) {
-        session::BatonGuard guard(session_->baton());
-        return session_->start(command_line, SW_SHOW, machine_->shell());
+        return testing_support::start_program(*session_, *machine_, command_line, SW_SHOW);
     }
-
-    TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 TEST_F(SessionTest, ThreeSecondTimerRunsOnTheVirtualClockInNoTime) {

@@ -10,19 +10,15 @@
 namespace shell_test {
 
 void ShellFixture::SetUp() {
-    testing_support::MachineSpec spec;
-    spec.config_sys = "FILES=40\r\nDEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\r\n";
-    spec.cdroms = {{'D', {}}};
-    testing_support::write_machine(folder(), spec);
-    std::filesystem::create_directories(c_drive() / "OVIRA95");
-    std::string error;
-    ASSERT_TRUE(cachedriver::create_acceleration_file(c_drive() / "CVIRA10.KWZ", 200, error))
-        << error;
-    testing_support::write_file(c_drive() / "WINDOWS/OVIRA95.HLP",
-                                std::string(pc::ovira_help_text()));
-    testing_support::write_file(c_drive() / "WINDOWS/WINDOWS.HLP",
-                                std::string(pc::desktop_help_text()));
-    machine_ = testing_support::open_machine(folder());
+    testing_support::MachineBuilder machine;
+    machine.config_sys("FILES=40\r\n")
+        .driver_line("DEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001")
+        .disc('D')
+        .directory("OVIRA95")
+        .acceleration_file("CVIRA10.KWZ", 200)
+        .file("WINDOWS/OVIRA95.HLP", std::string(pc::ovira_help_text()))
+        .file("WINDOWS/WINDOWS.HLP", std::string(pc::desktop_help_text()));
+    machine_ = machine.boot(folder());
     ASSERT_NE(machine_, nullptr);
     programs_ = pc::dos_programs();
     console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);

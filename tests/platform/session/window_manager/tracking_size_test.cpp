@@ -68,30 +68,19 @@ SIZE size_of(HWND window) {
     return {static_cast<int16_t>(r.right - r.left), static_cast<int16_t>(r.bottom - r.top)};
 }
 
-class TrackingSizeTest : public ::testing::Test {
+class TrackingSizeTest : public testing_support::MachineTest {
   protected:
     void SetUp() override {
         tracking = {};
-        testing_support::write_machine(dir_.path() / "m", {});
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
-        session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("tracking", tracking_main);
+        boot(testing_support::MachineBuilder().program("tracking", tracking_main));
     }
 
     void run(std::function<void()> b) {
         body() = std::move(b);
-        {
-            session::BatonGuard guard(session_->baton());
-            ASSERT_GE(session_->start("tracking", SW_SHOW, machine_->shell()), 32u);
-        }
+        ASSERT_GE(testing_support::start_program(*session_, *machine_, "tracking", SW_SHOW), 32u);
         EXPECT_TRUE(session_->run(60'000, [&] { return session_->running_tasks() == 0; }));
         body() = nullptr;
     }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 TEST_F(TrackingSizeTest, MoveWindowKeepsAnOverlappedWindowWithinItsTrackingSizes) {

@@ -129,26 +129,12 @@ int app_main(HINSTANCE instance, HINSTANCE, char* tail, int16_t) {
 
 void WindowManagerTest::SetUp() {
     world() = World{};
-    testing_support::write_machine(dir_.path() / "m", {});
-    machine_ = testing_support::open_machine(dir_.path() / "m");
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
-    session_->register_program("app", app_main);
+    ASSERT_NO_FATAL_FAILURE(boot(testing_support::MachineBuilder().program("app", app_main)));
     win16::show_fault_boxes(*session_);
-    automation_ = std::make_unique<session::Automation>(*session_);
-}
-
-void WindowManagerTest::TearDown() {
-    automation_.reset();
-    session_.reset();
 }
 
 UINT WindowManagerTest::start(const std::string& command_line) {
-    UINT result = 0;
-    {
-        session::BatonGuard guard(session_->baton());
-        result = session_->start(command_line, SW_SHOWNORMAL, machine_->shell());
-    }
+    const UINT result = testing_support::start_program(*session_, *machine_, command_line);
     session_->settle();
     return result;
 }

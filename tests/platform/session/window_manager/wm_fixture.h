@@ -18,9 +18,9 @@
 #include "platform/gdi/color.h"
 #include "platform/gdi/surface.h"
 #include "platform/session/automation.h"
-#include "platform/win16/message_box.h"
 #include "platform/session/session.h"
 #include "platform/session/window_manager.h"
+#include "platform/win16/message_box.h"
 #include "platform/win16/windows.h"
 #include "tests/support/test_machine.h"
 
@@ -35,11 +35,11 @@ inline constexpr gdi::Color kBlack{0, 0, 0};
 inline constexpr gdi::Color kInfo{255, 255, 225};  // COLOR_INFOBK
 
 // What the app's window procedures do on the messages the tests post.
-inline constexpr UINT kShowBox = WM_USER + 1;      // MessageBox(window, box_text, box_caption, wParam)
-inline constexpr UINT kSetTitle = WM_USER + 2;     // SetWindowText(window, new_title)
-inline constexpr UINT kFault = WM_USER + 3;        // a memory fault: the task ends
-inline constexpr UINT kFocus = WM_USER + 4;        // SetFocus(wParam)
-inline constexpr UINT kTopmost = WM_USER + 5;      // SetWindowPos(window, HWND_TOPMOST, ...)
+inline constexpr UINT kShowBox = WM_USER + 1;   // MessageBox(window, box_text, box_caption, wParam)
+inline constexpr UINT kSetTitle = WM_USER + 2;  // SetWindowText(window, new_title)
+inline constexpr UINT kFault = WM_USER + 3;     // a memory fault: the task ends
+inline constexpr UINT kFocus = WM_USER + 4;     // SetFocus(wParam)
+inline constexpr UINT kTopmost = WM_USER + 5;   // SetWindowPos(window, HWND_TOPMOST, ...)
 inline constexpr UINT kQuitThenBox = WM_USER + 6;  // PostQuitMessage, then MessageBox
 
 struct ChildWindow {
@@ -86,10 +86,9 @@ World& world();
 // The test program: its command tail names its AppWindow in the world.
 int app_main(HINSTANCE instance, HINSTANCE previous, char* tail, int16_t show);
 
-class WindowManagerTest : public ::testing::Test {
+class WindowManagerTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
     // Starts the app under `name` (its command tail) and lets it settle.
     HWND start_app(const std::string& name, const AppWindow& app);
@@ -111,11 +110,6 @@ class WindowManagerTest : public ::testing::Test {
 
     // The logged messages of one kind, oldest first.
     [[nodiscard]] std::vector<Logged> logged(UINT message, const std::string& name = {});
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
-    std::unique_ptr<session::Automation> automation_;
 };
 
 [[nodiscard]] inline int16_t x_of(LPARAM lparam) {

@@ -8,7 +8,7 @@
 #include "pc/console.h"
 #include "platform/resources/resource_table.h"
 #include "platform/win16/windows.h"
-#include "tests/support/test_machine.h"
+#include "tests/pc/console_fixture.h"
 
 namespace dialogs_test {
 
@@ -29,31 +29,15 @@ int boxed_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
-class DialogCommands : public ::testing::Test {
+class DialogCommands : public pc_test::ConsoleFixture {
   protected:
     void SetUp() override {
-        testing_support::write_machine(dir_.path() / "m", {});
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
-        console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
+        ASSERT_NO_FATAL_FAILURE(boot(testing_support::MachineBuilder()));
         console_->set_windows_setup(
             [](session::Session& session) {
                 session.register_program("boxed", boxed_main, &resources());
             });
     }
-    void TearDown() override { console_.reset(); }
-
-    std::string run(const std::string& line) {
-        out_.str("");
-        console_->execute(line);
-        return out_.str();
-    }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    pcsys::ProgramTable programs_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 TEST_F(DialogCommands, ShowReadAndPressTheActiveDialog) {

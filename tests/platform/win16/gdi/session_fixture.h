@@ -15,24 +15,15 @@
 
 namespace gdi_api_test {
 
-class SessionFixture : public ::testing::Test {
+class SessionFixture : public testing_support::MachineTest {
   protected:
-    void SetUp() override {
-        testing_support::write_machine(dir_.path() / "m", {});
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        ASSERT_NE(machine_, nullptr);
-        session_ = std::make_unique<session::Session>(*machine_);
-    }
+    void SetUp() override { boot(testing_support::MachineBuilder()); }
 
     UINT start(const std::string& name, WINMAIN entry,
                const ovira::resources::ResourceTable* resources = nullptr) {
         session_->register_program(name, entry, resources);
-        session::BatonGuard guard(session_->baton());
-        return session_->start(name, SW_SHOW, machine_->shell());
+        return testing_support::start_program(*session_, *machine_, name, SW_SHOW);
     }
-
-    // Lets the programs run for `ms` of virtual time.
-    void run_for(uint32_t ms) { session_->run(ms); }
 
     // The colour of a client-area pixel of a top-level window.
     gdi::Color client_pixel(HWND window, int x, int y) {
@@ -61,10 +52,6 @@ class SessionFixture : public ::testing::Test {
         }
         return count;
     }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 inline gdi::Color colour(COLORREF c) {

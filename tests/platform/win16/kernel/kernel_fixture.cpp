@@ -48,14 +48,11 @@ testing_support::MachineSpec KernelTest::default_layout() {
 }
 
 void KernelTest::open(const testing_support::MachineSpec& spec) {
-    session_.reset();
-    machine_.reset();
+    shut_down();
     bodies().clear();
-    const auto folder = dir_.path() / ("m" + std::to_string(++machines_));
-    testing_support::write_machine(folder, spec);
-    machine_ = testing_support::open_machine(folder);
-    ASSERT_NE(machine_, nullptr);
-    session_ = std::make_unique<session::Session>(*machine_);
+    testing_support::MachineBuilder machine;
+    machine.spec() = spec;
+    boot(machine);
 }
 
 void KernelTest::add_program(const std::string& name, std::function<void()> body) {

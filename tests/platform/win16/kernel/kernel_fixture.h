@@ -15,7 +15,7 @@
 
 namespace kernel_test {
 
-class KernelTest : public ::testing::Test {
+class KernelTest : public testing_support::MachineTest {
   protected:
     void SetUp() override { open(default_layout()); }
 
@@ -36,11 +36,6 @@ class KernelTest : public ::testing::Test {
     // A file of a fixed drive's host folder: host("C", "WINDOWS/WIN.INI").
     [[nodiscard]] std::filesystem::path host(const std::string& drive,
                                              const std::string& path) const;
-
-    testing_support::TempDir dir_;
-    int machines_ = 0;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 // A program that waits for messages until it is told to quit.

@@ -76,19 +76,16 @@ int asker_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
-class WinHelpTest : public ::testing::Test {
-protected:
+class WinHelpTest : public testing_support::MachineTest {
+  protected:
     void SetUp() override {
-        testing_support::write_machine(dir_.path() / "m", {});
-        testing_support::write_file(dir_.path() / "m/drives/c/WINDOWS/TEST.HLP",
-                                    "#TITLE Test Help\r\n#TOPIC 258 Certification Failed\r\n"
-                                    "The drive did not read the data file correctly.\r\n"
-                                    "#TOPIC 259 Certification Passed\r\nAll good.\r\n");
-        machine_ = testing_support::open_machine(dir_.path() / "m");
-        session_ = std::make_unique<session::Session>(*machine_);
-        session_->register_program("asker", asker_main);
-        session::BatonGuard guard(session_->baton());
-        session_->start("asker", SW_SHOW, machine_->shell());
+        boot(testing_support::MachineBuilder()
+                 .file("WINDOWS/TEST.HLP",
+                       "#TITLE Test Help\r\n#TOPIC 258 Certification Failed\r\n"
+                       "The drive did not read the data file correctly.\r\n"
+                       "#TOPIC 259 Certification Passed\r\nAll good.\r\n")
+                 .program("asker", asker_main));
+        testing_support::start_program(*session_, *machine_, "asker", SW_SHOW);
     }
 
     void ask(UINT message, WPARAM wparam) {
@@ -98,10 +95,6 @@ protected:
         }
         session_->settle();
     }
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    std::unique_ptr<session::Session> session_;
 };
 
 TEST_F(WinHelpTest, ContextOpensTheTopicAndQuitClosesIt) {

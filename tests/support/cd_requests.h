@@ -1,9 +1,10 @@
 #pragma once
-// A DOS program's CD-ROM read: INT 2Fh AX=1508h, for the fixtures that
-// read through the CD-ROM extensions (and the cache driver behind them).
+// A DOS program's calls of the CD-ROM extensions (INT 2Fh AX=15xxh), for
+// the fixtures that reach a drive through them and the cache driver behind.
 
 #include <cstdint>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 #include "platform/system/machine.h"
@@ -19,5 +20,10 @@ bool read_cd_sectors_at(pcsys::Machine& machine, char drive, uint32_t lba, uint1
 std::optional<std::vector<uint8_t>> read_cd_sectors(pcsys::Machine& machine, char drive,
                                                     uint32_t lba, uint16_t count,
                                                     uint16_t* error = nullptr);
+
+// INT 2Fh AX=1510h with an IOCTL-output request whose control block is
+// FF, `sub_command` and `name` (11 bytes at most): the request's status.
+uint16_t send_cd_command(pcsys::Machine& machine, char drive, uint8_t sub_command,
+                         std::string_view name = {});
 
 }  // namespace testing_support
