@@ -41,6 +41,9 @@ function(ovira_resources)
     COMMENT "Compiling resources ${stem}.rc"
     VERBATIM
   )
-  target_sources(${ARG_TARGET} PRIVATE "${output}")
-  target_link_libraries(${ARG_TARGET} PRIVATE ovira_resources)
+  # The table is compiled apart, against the resource library, so that the
+  # program's own sources do not see that library's headers.
+  add_library(${ARG_TARGET}_resource_table OBJECT "${output}")
+  target_link_libraries(${ARG_TARGET}_resource_table PRIVATE ovira_resources)
+  target_link_libraries(${ARG_TARGET} PRIVATE ${ARG_TARGET}_resource_table)
 endfunction()

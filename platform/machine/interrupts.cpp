@@ -1,6 +1,12 @@
 #include "platform/machine/interrupts.h"
 
+#include "platform/machine/vxd_registry.h"
+
 namespace machine {
+
+Interrupts::Interrupts() : vxds_(std::make_shared<VxdTable>()) {}
+
+Interrupts::~Interrupts() = default;
 
 void Interrupts::hook(uint8_t vector, ChainedHandler handler) {
     handlers_[vector].push_back(std::move(handler));

@@ -1,66 +1,49 @@
-// The table of virtual-device entry points, shared by every machine of the
-// process and keyed by machine.
+// The table of a machine's virtual-device entry points.
 
 #include "platform/machine/vxd_registry.h"
 
-#include <map>
-#include <mutex>
 #include <utility>
 
 namespace machine {
-
-namespace {
-
-using Key = std::pair<const Interrupts*, uint16_t>;
-
-struct Registry {
-    std::mutex lock;
-    std::map<Key, std::shared_ptr<const VxdHandler>> entries;
-};
-
-Registry& registry() {
-    static Registry instance;
-    return instance;
-}
-
-}  // namespace
 
 VxdRegistration register_vxd(const Interrupts& owner, uint16_t id, VxdHandler handler) {
     VxdRegistration registration;
     if (!handler) {
         return registration;
     }
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    auto [it, added] = r.entries.try_emplace(Key{&owner, id});
+    VxdTable& table = owner.vxds();
+    std::lock_guard guard(table.lock_);
+    auto [it, added] = table.entries_.try_emplace(id);
     if (!added) {
         return registration;
     }
     it->second = std::make_shared<const VxdHandler>(std::move(handler));
     registration.token_ = it->second;
-    registration.owner_ = &owner;
+    registration.table_ = table.weak_from_this();
     registration.id_ = id;
     return registration;
 }
 
 std::shared_ptr<const VxdHandler> find_vxd(const Interrupts& owner, uint16_t id) {
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    const auto it = r.entries.find(Key{&owner, id});
-    return it == r.entries.end() ? nullptr : it->second;
+    VxdTable& table = owner.vxds();
+    std::lock_guard guard(table.lock_);
+    const auto it = table.entries_.find(id);
+    return it == table.entries_.end() ? nullptr : it->second;
 }
 
 void VxdRegistration::release() {
     if (token_ == nullptr) {
         return;
     }
-    Registry& r = registry();
-    std::lock_guard guard(r.lock);
-    const auto it = r.entries.find(Key{owner_, id_});
-    if (it != r.entries.end() && it->second == token_) {
-        r.entries.erase(it);
+    if (const std::shared_ptr<VxdTable> table = table_.lock()) {
+        std::lock_guard guard(table->lock_);
+        const auto it = table->entries_.find(id_);
+        if (it != table->entries_.end() && it->second == token_) {
+            table->entries_.erase(it);
+        }
     }
     token_.reset();
+    table_.reset();
 }
 
 VxdRegistration::~VxdRegistration() {
@@ -68,13 +51,13 @@ VxdRegistration::~VxdRegistration() {
 }
 
 VxdRegistration::VxdRegistration(VxdRegistration&& other) noexcept
-    : token_(std::move(other.token_)), owner_(other.owner_), id_(other.id_) {}
+    : token_(std::move(other.token_)), table_(std::move(other.table_)), id_(other.id_) {}
 
 VxdRegistration& VxdRegistration::operator=(VxdRegistration&& other) noexcept {
     if (this != &other) {
         release();
         token_ = std::move(other.token_);
-        owner_ = other.owner_;
+        table_ = std::move(other.table_);
         id_ = other.id_;
     }
     return *this;

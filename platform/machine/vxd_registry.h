@@ -5,16 +5,19 @@
 // (platform/win16/dpmi_vxd.h) looks it up for INT 2Fh AX=1684h and calls it.
 //
 // The table lives down here, below the drivers and the session, so that a
-// driver loaded at boot can register without knowing the session. It is
-// kept per machine, keyed by the machine's interrupt vectors: each machine
-// has one Interrupts object for its whole life, and both the drivers (through
-// their boot context) and the host (through the machine) reach it.
+// driver loaded at boot can register without knowing the session. Each
+// machine has its own, held by its interrupt vectors: a machine has one
+// Interrupts object for its whole life, and both the drivers (through their
+// boot context) and the host (through the machine) reach it.
 //
-// A registration lasts as long as its VxdRegistration object.
+// A registration lasts as long as its VxdRegistration object, or as the
+// machine if that goes first.
 
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
+#include <mutex>
 
 #include "platform/machine/interrupts.h"
 
@@ -26,6 +29,25 @@ struct VxdRegisters {
 };
 
 using VxdHandler = std::function<void(VxdRegisters& regs)>;
+
+class VxdRegistration;
+
+// One machine's entry points by identifier. Drivers register while the
+// machine boots; the session's tasks look them up on their own threads.
+class VxdTable : public std::enable_shared_from_this<VxdTable> {
+  public:
+    VxdTable() = default;
+    VxdTable(const VxdTable&) = delete;
+    VxdTable& operator=(const VxdTable&) = delete;
+
+  private:
+    friend class VxdRegistration;
+    friend VxdRegistration register_vxd(const Interrupts&, uint16_t, VxdHandler);
+    friend std::shared_ptr<const VxdHandler> find_vxd(const Interrupts&, uint16_t);
+
+    std::mutex lock_;
+    std::map<uint16_t, std::shared_ptr<const VxdHandler>> entries_;
+};
 
 class VxdRegistration {
   public:
@@ -44,7 +66,7 @@ class VxdRegistration {
     friend VxdRegistration register_vxd(const Interrupts&, uint16_t, VxdHandler);
     void release();
     std::shared_ptr<const VxdHandler> token_;
-    const Interrupts* owner_ = nullptr;
+    std::weak_ptr<VxdTable> table_;
     uint16_t id_ = 0;
 };
 

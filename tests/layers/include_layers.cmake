@@ -99,5 +99,7 @@ foreach(_top ${_code_tops})
   endforeach()
 endforeach()
 if(_bad GREATER 0)
-  message(FATAL_ERROR "${_bad} includes across the layers")
+  message(FATAL_ERROR "${_bad} includes across the layers. If a folder should now use "
+                      "another, link that library in its CMakeLists.txt and add the folder "
+                      "to its line in this table (and to docs/architecture.md).")
 endif()
