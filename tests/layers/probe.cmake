@@ -3,17 +3,22 @@
 # "builds", or "fails" with HEADER not found.
 cmake_minimum_required(VERSION 3.20)
 file(READ ${COMMANDS} _json)
-string(JSON _count LENGTH "${_json}")
-math(EXPR _last "${_count} - 1")
+# The entry of SOURCE: the object around its "file" (parsing the whole
+# file, entry by entry, would take seconds).
+string(FIND "${_json}" "\"file\": \"${SOURCE}\"" _at)
 set(_command)
-foreach(_i RANGE ${_last})
-  string(JSON _file GET "${_json}" ${_i} file)
-  if(_file STREQUAL SOURCE)
-    string(JSON _command GET "${_json}" ${_i} command)
-    string(JSON _dir GET "${_json}" ${_i} directory)
-    break()
-  endif()
-endforeach()
+if(_at GREATER_EQUAL 0)
+  string(SUBSTRING "${_json}" 0 ${_at} _before)
+  # Entries open and close on lines of their own; a command's text holds
+  # no raw line break.
+  string(FIND "${_before}" "{\n" _open REVERSE)
+  string(SUBSTRING "${_json}" ${_open} -1 _rest)
+  string(FIND "${_rest}" "\n}" _close)
+  math(EXPR _length "${_close} + 2")
+  string(SUBSTRING "${_rest}" 0 ${_length} _entry)
+  string(JSON _command GET "${_entry}" command)
+  string(JSON _dir GET "${_entry}" directory)
+endif()
 if(NOT _command)
   message(FATAL_ERROR "${SOURCE} is not in ${COMMANDS}")
 endif()
