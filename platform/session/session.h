@@ -109,6 +109,10 @@ public:
     // the baton, or while no task runs.
     template <typename T>
     T& local();
+    // local<T>() of the calling thread's session: its task's or its visit's,
+    // else the one it drives; a thread of no session has one of its own.
+    template <typename T>
+    [[nodiscard]] static T& local_of_thread();
     [[nodiscard]] Task* find_task(HTASK handle);
     [[nodiscard]] const std::list<std::unique_ptr<Task>>& tasks() const { return tasks_; }
     [[nodiscard]] size_t running_tasks() const;
@@ -241,6 +245,19 @@ T& Session::local() {
         held = std::make_unique<LocalOf<T>>();
     }
     return static_cast<LocalOf<T>&>(*held).value;
+}
+
+template <typename T>
+T& Session::local_of_thread() {
+    Session* s = current();
+    if (s == nullptr) {
+        s = driven();
+    }
+    if (s != nullptr) {
+        return s->local<T>();
+    }
+    thread_local T own;
+    return own;
 }
 
 }  // namespace session

@@ -197,7 +197,8 @@ class WindowManager {
 
 // Draws the items of a window's menu bar into `strip` (coordinates of the
 // window's surface). The menu code installs it; without it the strip is plain.
-using MenuBarPainter = void (*)(gdi::Painter& painter, const gdi::Rect& strip, const Window& window);
+using MenuBarPainter = void (*)(Session& session, gdi::Painter& painter, const gdi::Rect& strip,
+                                const Window& window);
 void set_menu_bar_painter(MenuBarPainter painter);
 
 // A class's icon in `rect` (16 x 16 in captions, 32 x 32 on the desktop).
