@@ -49,7 +49,7 @@ void draw_label(gdi::Painter& painter, std::string_view text, gdi::Rect rect, bo
 }
 
 void paint_bar(session::Session& s, gdi::Painter& painter, const gdi::Rect& strip,
-               const session::Window& w) {
+               const session::Window& w) OVIRA_REQUIRES(session::the_baton) {
     // Frames are drawn by whoever holds the baton; the menus are the session's.
     const session::Session::Visit visit(s);
     const Menu* bar = find(w.menu);
