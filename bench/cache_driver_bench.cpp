@@ -9,8 +9,9 @@
 // both sides in turns in one process (a pass of misses, then a plain pread
 // of the same sectors, again and again) and gives the ratio of their
 // medians: `ratio` on the clock on the wall as the reading program sees it
-// (the acceleration file is written behind), `cpu_ratio` of the whole
-// process's CPU time with the write-back of the pass included.
+// (the acceleration file is written behind), `thread_ratio` of the reading
+// thread's CPU time (what a busy machine moves least), `cpu_ratio` of the
+// whole process's CPU time with the write-back of the pass included.
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
@@ -225,9 +226,9 @@ void BM_MissesOnDisk(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * kPass);
 }
 
-double process_cpu_ns() {
+double cpu_ns(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return static_cast<double>(t.tv_sec) * 1e9 + static_cast<double>(t.tv_nsec);
 }
 
@@ -243,7 +244,7 @@ void BM_MissesAgainstPlainRead(benchmark::State& state) {
     PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
     const auto count = static_cast<uint16_t>(state.range(0));
     constexpr uint32_t kPass = 1024;
-    std::vector<double> miss_wall, miss_cpu, plain_wall, plain_cpu;
+    std::vector<double> miss_wall, miss_cpu, miss_thread, plain_wall, plain_cpu, plain_thread;
     uint32_t lba = 0;
     const auto now = [] { return std::chrono::steady_clock::now(); };
     const auto ns = [](auto d) { return std::chrono::duration<double, std::nano>(d).count(); };
@@ -256,29 +257,34 @@ void BM_MissesAgainstPlainRead(benchmark::State& state) {
         const uint64_t before = pc.cd_sectors();
         state.ResumeTiming();
         auto start = now();
-        double cpu = process_cpu_ns();
+        double cpu = cpu_ns(CLOCK_PROCESS_CPUTIME_ID);
+        double thread = cpu_ns(CLOCK_THREAD_CPUTIME_ID);
         for (uint32_t i = 0; i < kPass; i += count) {
             pc.read(lba + i, count);
         }
         miss_wall.push_back(ns(now() - start));
+        miss_thread.push_back(cpu_ns(CLOCK_THREAD_CPUTIME_ID) - thread);
         pc.write_back();
-        miss_cpu.push_back(process_cpu_ns() - cpu);
+        miss_cpu.push_back(cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - cpu);
         if (pc.cd_sectors() - before != kPass) {
             state.SkipWithError("a read of the pass was not a miss");
             return;
         }
         start = now();
-        cpu = process_cpu_ns();
+        cpu = cpu_ns(CLOCK_PROCESS_CPUTIME_ID);
+        thread = cpu_ns(CLOCK_THREAD_CPUTIME_ID);
         for (uint32_t i = 0; i < kPass; i += count) {
             plain.read(lba + i, count);
         }
         plain_wall.push_back(ns(now() - start));
-        plain_cpu.push_back(process_cpu_ns() - cpu);
+        plain_thread.push_back(cpu_ns(CLOCK_THREAD_CPUTIME_ID) - thread);
+        plain_cpu.push_back(cpu_ns(CLOCK_PROCESS_CPUTIME_ID) - cpu);
         lba += kPass;
     }
     state.counters["miss_ns"] = median(miss_wall) / kPass;
     state.counters["plain_ns"] = median(plain_wall) / kPass;
     state.counters["ratio"] = median(miss_wall) / median(plain_wall);
+    state.counters["thread_ratio"] = median(miss_thread) / median(plain_thread);
     state.counters["cpu_ratio"] = median(miss_cpu) / median(plain_cpu);
 }
 

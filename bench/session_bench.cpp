@@ -1,5 +1,6 @@
 // The session's costs: PeekMessage on an empty queue (the call a program
-// makes in its busy loops), one composition of the desktop with three
+// makes in its busy loops), a look at a GDI object in the session's handle
+// table (GetObject of a pen), one composition of the desktop with three
 // windows, a composition skipped because nothing changed, and the CPU an
 // idle session takes on the real clock with the display loop running.
 //
@@ -76,6 +77,16 @@ int peek_main(HINSTANCE, HINSTANCE, char*, int16_t) {
     return 0;
 }
 
+int gdi_main(HINSTANCE, HINSTANCE, char*, int16_t) {
+    const HPEN pen = CreatePen(PS_SOLID, 1, RGB(1, 2, 3));
+    LOGPEN lp{};
+    for (auto _ : *peek_state) {
+        benchmark::DoNotOptimize(GetObject(pen, sizeof lp, &lp));
+    }
+    DeleteObject(pen);
+    return 0;
+}
+
 struct Bench {
     explicit Bench(bool virtual_clock) {
         testing_support::write_machine(dir.path() / "m", {});
@@ -89,6 +100,7 @@ struct Bench {
         session = std::make_unique<session::Session>(*machine);
         session->register_program("window", window_main);
         session->register_program("peek", peek_main);
+        session->register_program("gdi", gdi_main);
     }
 
     void start(const std::string& command_line) {
@@ -116,6 +128,14 @@ void BM_PeekMessageOnAnEmptyQueue(benchmark::State& state) {
     peek_state = nullptr;
 }
 BENCHMARK(BM_PeekMessageOnAnEmptyQueue)->UseRealTime();
+
+void BM_GetObjectOfAPen(benchmark::State& state) {
+    Bench bench(true);
+    peek_state = &state;
+    bench.start("gdi");
+    peek_state = nullptr;
+}
+BENCHMARK(BM_GetObjectOfAPen)->UseRealTime();
 
 void BM_ComposeTheDesktopWithThreeWindows(benchmark::State& state) {
     Bench bench(true);

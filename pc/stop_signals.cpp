@@ -36,9 +36,9 @@ StopSignals::StopSignals() {
     if (pipe2(fds, O_CLOEXEC | O_NONBLOCK) != 0) {
         return;
     }
-    read_fd_ = fds[0];
-    write_fd_ = fds[1];
-    signal_write_fd = write_fd_;
+    read_fd_.reset(fds[0]);
+    write_fd_.reset(fds[1]);
+    signal_write_fd = write_fd_.get();
     signals_seen = 0;
     first_signal = 0;
     struct sigaction action {};
@@ -56,7 +56,7 @@ StopSignals::StopSignals() {
 }
 
 StopSignals::~StopSignals() {
-    if (read_fd_ < 0) {
+    if (!read_fd_.valid()) {
         return;
     }
     sigaction(SIGINT, &previous_int, nullptr);
@@ -65,13 +65,12 @@ StopSignals::~StopSignals() {
         sigaction(SIGHUP, &previous_hup, nullptr);
     }
     signal_write_fd = -1;
-    close(read_fd_);
-    close(write_fd_);
+    // The pipe closes after this, with the handlers back in place.
 }
 
 std::optional<int> StopSignals::received() const {
     unsigned char byte = 0;
-    if (read_fd_ >= 0 && read(read_fd_, &byte, 1) == 1) {
+    if (read_fd_.valid() && read(read_fd_.get(), &byte, 1) == 1) {
         return byte;
     }
     return std::nullopt;

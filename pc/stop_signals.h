@@ -9,6 +9,8 @@
 
 #include <optional>
 
+#include "platform/base/unique_fd.h"
+
 namespace pc {
 
 class StopSignals {
@@ -20,7 +22,7 @@ class StopSignals {
     StopSignals& operator=(const StopSignals&) = delete;
 
     // Readable once a signal came.
-    [[nodiscard]] int fd() const { return read_fd_; }
+    [[nodiscard]] int fd() const { return read_fd_.get(); }
     // The signal that came, if one did (once: it empties the pipe).
     [[nodiscard]] std::optional<int> received() const;
     // Whether a signal came; safe on any thread, at any time.
@@ -32,8 +34,8 @@ class StopSignals {
     [[nodiscard]] static const char* name(int signal);
 
   private:
-    int read_fd_ = -1;
-    int write_fd_ = -1;
+    base::UniqueFd read_fd_;
+    base::UniqueFd write_fd_;
     bool hangup_ = false;
 };
 

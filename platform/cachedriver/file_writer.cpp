@@ -8,8 +8,6 @@ namespace cachedriver {
 namespace {
 // A run takes at most this many jobs.
 constexpr size_t kMaxPieces = 1024;
-// The longest run one job holds.
-constexpr size_t kJobSectors = 64;
 }  // namespace
 
 FileWriter::FileWriter(AccelerationFile& file, SlotSums& sums)
@@ -33,16 +31,17 @@ uint64_t FileWriter::write(uint32_t first_slot, std::span<const uint8_t> data,
                            std::span<const uint8_t* const> frames,
                            std::span<const uint32_t> entries, bool reuses_slots) {
     // Runs longer than the ring go in parts.
-    uint64_t ticket = 0;
+    uint64_t first = 0;
     for (size_t done = 0; done < entries.size();) {
         const auto n = static_cast<uint32_t>(std::min<size_t>(entries.size() - done, kJobSectors));
-        ticket = queue(first_slot + static_cast<uint32_t>(done),
+        const uint64_t ticket = queue(first_slot + static_cast<uint32_t>(done),
                        data.subspan(done * kSlotBytes, size_t{n} * kSlotBytes),
                        frames.empty() ? frames : frames.subspan(done, n), entries.subspan(done, n),
                        reuses_slots);
+        first = first != 0 ? first : ticket;
         done += n;
     }
-    return ticket;
+    return first;
 }
 
 uint64_t FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
@@ -91,29 +90,25 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
     if (written_.load(std::memory_order_acquire) >= ticket) {
         return;
     }
-    const auto uses = [&](const Job& job, auto&& found) {
-        for (uint32_t k = 0; k < job.count; ++k) {
-            if (sources_[job.at + k] == frame) {
-                found(job.at + k);
-            }
-        }
+    // Jobs are queued and written in the order of their tickets.
+    const auto job_of = [&](auto& jobs) -> const Job* {
+        const auto it = std::lower_bound(jobs.begin(), jobs.end(), ticket,
+                                         [](const Job& job, uint64_t t) { return job.ticket < t; });
+        return it != jobs.end() && it->ticket == ticket ? &*it : nullptr;
     };
     std::unique_lock lock(mutex_);
-    // Jobs still waiting take a copy of their own; a batch being written
+    // A job still waiting takes a copy of its own; a batch being written
     // is waited for.
-    for (const Job& job : queue_) {
-        uses(job, [&](uint32_t at) {
-            std::memcpy(own(at), frame, kSlotBytes);
-            sources_[at] = own(at);
-        });
-    }
-    done_.wait(lock, [&] {
-        bool used = false;
-        for (const Job& job : writing_) {
-            uses(job, [&](uint32_t) { used = true; });
+    if (const Job* job = job_of(queue_)) {
+        for (uint32_t at = job->at; at < job->at + job->count; ++at) {
+            if (sources_[at] == frame) {
+                std::memcpy(own(at), frame, kSlotBytes);
+                sources_[at] = own(at);
+            }
         }
-        return !used;
-    });
+        return;
+    }
+    done_.wait(lock, [&] { return job_of(writing_) == nullptr; });
 }
 
 void FileWriter::drain() {

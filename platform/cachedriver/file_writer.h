@@ -53,12 +53,14 @@ class FileWriter final : public FrameBorrower {
     // Queues the run of slots first_slot, first_slot + 1, ... with their
     // sectors and entries. Waits while too much is pending already.
     // `frames` is empty or gives for each sector the RAM cache frame that
-    // holds it (null for none); the frames are lent under the ticket
-    // returned.
+    // holds it (null for none). The run goes in jobs of kJobSectors; the
+    // first job's ticket is returned, the others follow it one by one, and
+    // a frame is lent under its job's ticket.
     uint64_t write(uint32_t first_slot, std::span<const uint8_t> data,
                    std::span<const uint8_t* const> frames, std::span<const uint32_t> entries,
                    bool reuses_slots);
     void give_back(const uint8_t* frame, uint64_t ticket) override;
+    static constexpr uint32_t kJobSectors = 64;
     // Waits until everything queued is on disk (or dropped by a failure).
     void drain();
     [[nodiscard]] bool busy() const;

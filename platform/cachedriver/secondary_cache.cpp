@@ -194,8 +194,9 @@ bool SecondaryCache::store(uint32_t first_key, std::span<const uint8_t> sectors,
         const uint64_t ticket = writer_->write(
             first_slot, sectors.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes), lent,
             run_, reused);
-        if (ram != nullptr && !lent.empty()) {
-            ram->lend(lent, ticket, *writer_);
+        for (size_t k = 0; ram != nullptr && k < lent.size(); k += FileWriter::kJobSectors) {
+            ram->lend(lent.subspan(k, std::min<size_t>(lent.size() - k, FileWriter::kJobSectors)),
+                      ticket + k / FileWriter::kJobSectors, *writer_);
         }
         for (uint32_t k = 0; k < n; ++k) {
             entries_[first_slot + k] = run_[k];

@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/unique_fd.h"
 #include "platform/cdrom/media.h"
 
 namespace cdrom {
@@ -15,9 +16,8 @@ namespace {
 
 class IsoImage final : public Media {
 public:
-    IsoImage(int fd, uint32_t sectors, std::filesystem::path file)
-        : fd_(fd), sectors_(sectors), file_(std::move(file)) {}
-    ~IsoImage() override { ::close(fd_); }
+    IsoImage(base::UniqueFd fd, uint32_t sectors, std::filesystem::path file)
+        : fd_(std::move(fd)), sectors_(sectors), file_(std::move(file)) {}
     IsoImage(const IsoImage&) = delete;
     IsoImage& operator=(const IsoImage&) = delete;
 
@@ -30,7 +30,7 @@ public:
         }
         size_t done = 0;
         while (done < out.size()) {
-            const ssize_t got = ::pread(fd_, out.data() + done, out.size() - done,
+            const ssize_t got = ::pread(fd_.get(), out.data() + done, out.size() - done,
                                         static_cast<off_t>(uint64_t{lba} * kSectorSize + done));
             if (got < 0 && errno == EINTR) {
                 continue;
@@ -46,7 +46,7 @@ public:
     std::string description() const override { return file_.string(); }
 
 private:
-    int fd_;
+    base::UniqueFd fd_;
     uint32_t sectors_;
     std::filesystem::path file_;
 };
@@ -77,8 +77,8 @@ std::string not_an_image(mode_t mode) {
 std::unique_ptr<Media> open_iso_image(const std::filesystem::path& file, std::string& error) {
     // Without blocking: a FIFO or a device that waits for a partner would
     // otherwise hang the machine in open() before anything can say why.
-    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
-    if (fd < 0) {
+    base::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    if (!fd.valid()) {
         const int why = errno;
         struct stat info {};
         // A socket cannot be opened at all; say what it is.
@@ -90,33 +90,32 @@ std::unique_ptr<Media> open_iso_image(const std::filesystem::path& file, std::st
     }
     const auto fail = [&](const std::string& why) -> std::unique_ptr<Media> {
         error = file.string() + ": " + why;
-        ::close(fd);
         return nullptr;
     };
     struct stat info {};
-    if (::fstat(fd, &info) != 0) {
+    if (::fstat(fd.get(), &info) != 0) {
         return fail(std::strerror(errno));
     }
     uint64_t bytes = 0;
     if (S_ISREG(info.st_mode)) {
         bytes = static_cast<uint64_t>(info.st_size);
     } else if (S_ISBLK(info.st_mode)) {
-        if (::ioctl(fd, BLKGETSIZE64, &bytes) != 0) {
+        if (::ioctl(fd.get(), BLKGETSIZE64, &bytes) != 0) {
             return fail(std::strerror(errno));
         }
     } else {
         return fail(not_an_image(info.st_mode));
     }
     // Reads block from here on, as a drive's do.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    const int flags = ::fcntl(fd.get(), F_GETFL);
+    if (flags < 0 || ::fcntl(fd.get(), F_SETFL, flags & ~O_NONBLOCK) != 0) {
         return fail(std::strerror(errno));
     }
     const uint64_t sectors = bytes / kSectorSize;
     if (sectors <= 16 || sectors > 0xFFFFFF) {
         return fail("not a CD image (" + std::to_string(bytes) + " bytes)");
     }
-    return std::make_unique<IsoImage>(fd, static_cast<uint32_t>(sectors), file);
+    return std::make_unique<IsoImage>(std::move(fd), static_cast<uint32_t>(sectors), file);
 }
 
 }  // namespace cdrom

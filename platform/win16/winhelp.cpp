@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cstring>
-#include <map>
 
 #include "platform/session/session.h"
 #include "platform/system/machine.h"
@@ -27,10 +26,10 @@ struct HelpState {
     HWND window = 0;
 };
 
-// One help window per session, as Windows has one help program.
-std::map<const session::Session*, HelpState>& states() {
-    static std::map<const session::Session*, HelpState> all;
-    return all;
+// One help window per session, as Windows has one help program; it goes
+// with the session.
+HelpState& state_of(session::Session& s) {
+    return s.local<HelpState>();
 }
 
 std::optional<std::string> read_dos_file(const std::string& path) {
@@ -115,7 +114,11 @@ void paint_topic(HWND window, const HelpState& state) {
 }
 
 LRESULT viewer_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    HelpState& state = states()[session::Session::current()];
+    session::Session* s = session::Session::current();
+    if (s == nullptr) {
+        return DefWindowProc(window, message, wparam, lparam);
+    }
+    HelpState& state = state_of(*s);
     switch (message) {
         case WM_PAINT:
             paint_topic(window, state);
@@ -136,7 +139,7 @@ int viewer_main(HINSTANCE instance, HINSTANCE, char*, int16_t show) {
     wc.hCursor = LoadCursor(0, IDC_ARROW);
     wc.lpszClassName = kViewerClass;
     RegisterClass(&wc);
-    HelpState& state = states()[session::Session::current()];
+    HelpState& state = state_of(*session::Session::current());
     state.window = CreateWindow(kViewerClass, caption_of(state).c_str(), WS_OVERLAPPEDWINDOW, 200,
                                 60, 440, 360, 0, 0, instance, nullptr);
     ShowWindow(state.window, show);
@@ -157,7 +160,7 @@ BOOL WinHelp(HWND, const char* file, UINT command, DWORD data) {
     if (s == nullptr || task == nullptr) {
         return FALSE;
     }
-    HelpState& state = states()[s];
+    HelpState& state = state_of(*s);
     if (command == HELP_QUIT) {
         if (state.window != 0 && IsWindow(state.window)) {
             PostMessage(state.window, WM_CLOSE, 0, 0);

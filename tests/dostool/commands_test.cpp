@@ -7,6 +7,7 @@
 
 #include "tests/dostool/dostool_machine.h"
 #include "tests/dostool/report_blocks.h"
+#include "tests/support/case_names.h"
 
 namespace dostool_test {
 namespace {
@@ -37,60 +38,58 @@ TEST(Commands, QuestionMarkPrintsTheHelpText) {
     EXPECT_TRUE(driver.requests.empty());
 }
 
-TEST(Commands, FlushSendsOneThenSevenAndPrintsNothing) {
-    DostoolMachine pc;
-    RecordingDevice& driver = pc.install_driver('D', kDriverSegment);
+// A command line and the requests it sends the driver: IOCTL-output
+// subcommands, in order, to the driver's subunit. Nothing is printed.
+struct RequestCase {
+    const char* name;
+    std::string cd_letters = "D";
+    char driver_drive = 'D';
+    uint16_t status = 0x0100;  // done
+    std::vector<std::string> args;
+    std::vector<uint8_t> subcommands;
+    uint8_t subunit = 0;
+};
+
+class CommandRequests : public ::testing::TestWithParam<RequestCase> {};
+
+TEST_P(CommandRequests, Send) {
+    const RequestCase& c = GetParam();
+    DostoolMachine pc(c.cd_letters);
+    RecordingDevice& driver = pc.install_driver(c.driver_drive, kDriverSegment);
+    driver.status = c.status;
     pc.poke(kDriverSegment, kEveryLineOn);
-    const auto run = pc.run({"FLUSH"});
+    const auto run = pc.run(c.args);
     EXPECT_EQ(run.exit_code, 0);
     EXPECT_EQ(run.output, "");
-    ASSERT_EQ(driver.requests.size(), 2u);
-    expect_subcommand(driver.requests[0], 1, 0);
-    expect_subcommand(driver.requests[1], 7, 0);
+    ASSERT_EQ(driver.requests.size(), c.subcommands.size());
+    for (size_t i = 0; i < c.subcommands.size(); ++i) {
+        SCOPED_TRACE(i);
+        expect_subcommand(driver.requests[i], c.subcommands[i], c.subunit);
+    }
 }
 
-TEST(Commands, ResetSendsTwoAndPrintsNothing) {
-    DostoolMachine pc;
-    RecordingDevice& driver = pc.install_driver('D', kDriverSegment);
-    pc.poke(kDriverSegment, kEveryLineOn);
-    const auto run = pc.run({"RESET"});
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, "");
-    ASSERT_EQ(driver.requests.size(), 1u);
-    expect_subcommand(driver.requests[0], 2, 0);
-}
-
-TEST(Commands, GoToTheDriversDriveAndSubunit) {
-    DostoolMachine pc("DE");
-    RecordingDevice& driver = pc.install_driver('E', kDriverSegment);
-    pc.poke(kDriverSegment, kEveryLineOn);
-    const auto run = pc.run({"FLUSH"});
-    EXPECT_EQ(run.exit_code, 0);
-    ASSERT_EQ(driver.requests.size(), 2u);
-    expect_subcommand(driver.requests[0], 1, 1);
-    expect_subcommand(driver.requests[1], 7, 1);
-}
-
-TEST(Commands, ARefusedRequestGoesUnnoticed) {
-    DostoolMachine pc;
-    RecordingDevice& driver = pc.install_driver('D', kDriverSegment);
-    driver.status = 0x8103;  // done, error: unknown command
-    pc.poke(kDriverSegment, kEveryLineOn);
-    const auto run = pc.run({"FLUSH"});
-    EXPECT_EQ(run.exit_code, 0);
-    EXPECT_EQ(run.output, "");
-    EXPECT_EQ(driver.requests.size(), 2u);
-}
-
-TEST(Commands, OnlyTheFirstArgumentCounts) {
-    DostoolMachine pc;
-    RecordingDevice& driver = pc.install_driver('D', kDriverSegment);
-    pc.poke(kDriverSegment, kEveryLineOn);
-    const auto run = pc.run({"RESET", "FLUSH", "DEBUG"});
-    EXPECT_EQ(run.output, "");
-    ASSERT_EQ(driver.requests.size(), 1u);
-    expect_subcommand(driver.requests[0], 2, 0);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Commands, CommandRequests,
+    ::testing::Values(
+        RequestCase{.name = "FlushSendsOneThenSevenAndPrintsNothing",
+                    .args = {"FLUSH"},
+                    .subcommands = {1, 7}},
+        RequestCase{.name = "ResetSendsTwoAndPrintsNothing", .args = {"RESET"}, .subcommands = {2}},
+        RequestCase{.name = "GoToTheDriversDriveAndSubunit",
+                    .cd_letters = "DE",
+                    .driver_drive = 'E',
+                    .args = {"FLUSH"},
+                    .subcommands = {1, 7},
+                    .subunit = 1},
+        // Done, error: unknown command; the tool does not look.
+        RequestCase{.name = "ARefusedRequestGoesUnnoticed",
+                    .status = 0x8103,
+                    .args = {"FLUSH"},
+                    .subcommands = {1, 7}},
+        RequestCase{.name = "OnlyTheFirstArgumentCounts",
+                    .args = {"RESET", "FLUSH", "DEBUG"},
+                    .subcommands = {2}}),
+    ovira::test::named_by(&RequestCase::name));
 
 }  // namespace
 }  // namespace dostool_test

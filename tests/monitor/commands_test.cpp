@@ -174,11 +174,7 @@ TEST_F(CommandsTest, BenchmarkStartsTheSetupProgram) {
 TEST_F(CommandsTest, AMissingSetupProgramIsReportedAndTheItemComesBackAtTheNextTick) {
     boot_with("", false);
     choose("&Advanced/&Benchmark...");
-    const auto box = message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->caption, "Error");
-    EXPECT_EQ(box->text, "Could not find or run OVINST95");
-    ASSERT_TRUE(press_box_button("OK"));
+    ASSERT_NO_FATAL_FAILURE(dismiss_error("Could not find or run OVINST95"));
     settle();
     EXPECT_FALSE(item(28).enabled);
     tick();

@@ -172,6 +172,14 @@ bool MonitorTest::press_box_button(const std::string& label) {
     return clicked;
 }
 
+void MonitorTest::dismiss_error(const std::string& text) {
+    const auto box = message_box();
+    ASSERT_TRUE(box) << "no error box saying: " << text;
+    EXPECT_EQ(box->caption, "Error");
+    EXPECT_EQ(box->text, text);
+    ASSERT_TRUE(press_box_button("OK"));
+}
+
 Picture MonitorTest::client(const RECT& rect) {
     Picture picture;
     const auto window = main_window();

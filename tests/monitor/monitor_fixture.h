@@ -115,6 +115,8 @@ class MonitorTest : public testing_support::MachineTest {
     [[nodiscard]] std::optional<BoxSeen> message_box();
     // Clicks a button of the open message box; false when there is none.
     bool press_box_button(const std::string& label);
+    // The open message box is an error saying `text`; its OK is pressed.
+    void dismiss_error(const std::string& text);
     // The client area of Ovimon's main window, or a rectangle of it.
     [[nodiscard]] Picture client(const RECT& rect);
     [[nodiscard]] Picture client();

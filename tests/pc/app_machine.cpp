@@ -28,33 +28,22 @@ testing_support::DiscFiles title_files() {
 void write_app_machine(const std::filesystem::path& folder) {
     const auto image = folder.parent_path() / (folder.filename().string() + "-title.iso");
     ASSERT_TRUE(testing_support::make_iso(title_files(), image, "TITLE"));
-    testing_support::MachineSpec spec;
-    spec.config_sys = "FILES=40\r\nDEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001\r\n";
-    spec.cdroms = {{'D', image}, {'E', {}}};
-    spec.settings = {{"cdrom_device", "MSCD001"}};
-    testing_support::write_machine(folder, spec);
-    std::filesystem::create_directories(folder / "drives/c/OVIRA95");
-    std::string error;
-    ASSERT_TRUE(cachedriver::create_acceleration_file(folder / "drives/c/CVIRA10.KWZ", 512, error))
-        << error;
+    testing_support::MachineBuilder()
+        .config_sys("FILES=40\r\n")
+        .driver_line("DEVICE=C:\\OVIRA95\\VIRA95.386 /D:MSCD001")
+        .disc('D', image)
+        .disc('E')
+        .setting("cdrom_device", "MSCD001")
+        .directory("OVIRA95")
+        .acceleration_file("CVIRA10.KWZ", 512)
+        .write(folder);
 }
 
 void AppMachine::SetUp() {
-    write_app_machine(dir_.path() / "m");
-    machine_ = testing_support::open_machine(dir_.path() / "m");
+    ASSERT_NO_FATAL_FAILURE(write_app_machine(folder()));
+    machine_ = testing_support::open_machine(folder());
     ASSERT_NE(machine_, nullptr);
-    console_ = std::make_unique<pc::Console>(*machine_, programs_, out_);
-}
-
-void AppMachine::TearDown() {
-    console_.reset();
-    machine_.reset();
-}
-
-std::string AppMachine::run(const std::string& line) {
-    out_.str("");
-    console_->execute(line);
-    return out_.str();
+    open_console();
 }
 
 Figures AppMachine::figures() {

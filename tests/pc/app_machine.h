@@ -12,6 +12,7 @@
 #include "pc/console.h"
 #include "platform/system/machine.h"
 #include "platform/system/programs.h"
+#include "tests/pc/console_fixture.h"
 #include "tests/support/test_machine.h"
 
 namespace pc_run_test {
@@ -28,20 +29,12 @@ testing_support::DiscFiles title_files();
 // driver line, and a 512-slot acceleration file.
 void write_app_machine(const std::filesystem::path& folder);
 
-class AppMachine : public ::testing::Test {
+class AppMachine : public pc_test::ConsoleFixture {
   protected:
     void SetUp() override;
-    void TearDown() override;
 
-    std::string run(const std::string& line);
     // The cache driver's own counters.
     Figures figures();
-
-    testing_support::TempDir dir_;
-    std::unique_ptr<pcsys::Machine> machine_;
-    pcsys::ProgramTable programs_;
-    std::ostringstream out_;
-    std::unique_ptr<pc::Console> console_;
 };
 
 }  // namespace pc_run_test

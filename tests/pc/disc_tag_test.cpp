@@ -65,10 +65,7 @@ TEST(DiscTagsWithoutDriver, NoTagIsShown) {
     testing_support::TempDir dir;
     ASSERT_TRUE(testing_support::make_iso(testing_support::DiscFiles{{"A.TXT", "a"}},
                                           dir.path() / "a.iso", "PLAIN"));
-    testing_support::MachineSpec spec;
-    spec.cdroms = {{'D', dir.path() / "a.iso"}};
-    testing_support::write_machine(dir.path() / "m", spec);
-    auto machine = testing_support::open_machine(dir.path() / "m");
+    auto machine = testing_support::MachineBuilder().disc('D', dir.path() / "a.iso").boot(dir.path() / "m");
     ASSERT_NE(machine, nullptr);
     pcsys::ProgramTable programs;
     std::ostringstream out;

@@ -140,8 +140,7 @@ class Artwork : public ::testing::Test {
   protected:
     static void SetUpTestSuite() {
         dir_ = std::make_unique<testing_support::TempDir>();
-        testing_support::write_machine(dir_->path() / "m", {});
-        auto machine = testing_support::open_machine(dir_->path() / "m");
+        auto machine = testing_support::MachineBuilder().boot(dir_->path() / "m");
         ASSERT_NE(machine, nullptr);
         session::Session session(*machine);
         session.register_program("artwork", artwork_main, &resources());

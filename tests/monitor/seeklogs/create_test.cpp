@@ -128,11 +128,7 @@ TEST_F(CreateTest, WithoutAnAccelerationFileNothingIsAsked) {
     boot_with(setup);
     start();
     open_create();
-    const auto box = message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->caption, "Error");
-    EXPECT_EQ(box->text, "Failed to locate acceleration file!");
-    ASSERT_TRUE(press_box_button("OK"));
+    ASSERT_NO_FATAL_FAILURE(dismiss_error("Failed to locate acceleration file!"));
     EXPECT_EQ(caption(), "");
 }
 
@@ -192,11 +188,7 @@ TEST_F(CreateTest, AMakerThatCannotBeStartedIsReported) {
     open_create();
     press("Next >");
     press("Finish");
-    const auto box = message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->caption, "Error");
-    EXPECT_EQ(box->text, "Could not find or run OVIREC");
-    ASSERT_TRUE(press_box_button("OK"));
+    ASSERT_NO_FATAL_FAILURE(dismiss_error("Could not find or run OVIREC"));
     EXPECT_EQ(caption(), "");
 }
 

@@ -149,11 +149,7 @@ TEST_F(LoadTest, ASeeklogTheProductCdLacksIsReported) {
     open_load();
     select(804, "Missing");  // the item's blanks need not be typed
     press("OK");
-    const auto box = message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->caption, "Error");
-    EXPECT_EQ(box->text, "The specified Seeklog is missing");
-    ASSERT_TRUE(press_box_button("OK"));
+    ASSERT_NO_FATAL_FAILURE(dismiss_error("The specified Seeklog is missing"));
     EXPECT_EQ(caption(), "Select Seeklog");
     EXPECT_TRUE(started.ovipre.empty());
 }
@@ -180,12 +176,7 @@ TEST_P(CopyFaultTest, AFailedCopyLeavesNoFileAndLoadsNothing) {
         GetParam().set(machine_->drives()[2].faults);
     }
     press("OK");
-    const auto box = message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->caption, "Error");
-    EXPECT_EQ(box->text,
-              "We could not create a temporary file on your hard disk.  Seeklog load aborted.");
-    ASSERT_TRUE(press_box_button("OK"));
+    ASSERT_NO_FATAL_FAILURE(dismiss_error("We could not create a temporary file on your hard disk.  Seeklog load aborted."));
     EXPECT_EQ(caption(), "Select Seeklog");
     EXPECT_FALSE(std::filesystem::exists(c() / manual_name(1)));
     EXPECT_TRUE(started.ovipre.empty());
@@ -344,11 +335,7 @@ TEST_F(LoadTest, ALoaderThatCannotBeStartedIsReportedAndTheListCloses) {
     start();
     open_load();
     press("OK");
-    const auto box = message_box();
-    ASSERT_TRUE(box);
-    EXPECT_EQ(box->caption, "Error");
-    EXPECT_EQ(box->text, "Could not find or run OVIPRE");
-    ASSERT_TRUE(press_box_button("OK"));
+    ASSERT_NO_FATAL_FAILURE(dismiss_error("Could not find or run OVIPRE"));
     EXPECT_EQ(caption(), "");
 }
 

@@ -28,8 +28,7 @@ int run_body(int, char**) {
 class StdioTest : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::write_machine(dir_.path(), {});
-        machine_ = testing_support::open_machine(dir_.path());
+        machine_ = testing_support::MachineBuilder().boot(dir_.path());
     }
     void run(std::function<void()> program) {
         body() = std::move(program);

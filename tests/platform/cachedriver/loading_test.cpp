@@ -84,17 +84,14 @@ TEST(Loading, TheFirstFixedDriveHoldingTheFileWinsUnlessOneIsNamed) {
     } cases[] = {{"", "E:\\EVIRA10.QVX, 40 slots"}, {" /a=f", "F:\\FVIRA10.QVX, 60 slots"}};
     for (const auto& [option, found] : cases) {
         testing_support::TempDir folder;
-        testing_support::MachineSpec spec;
-        spec.config_sys = std::string("DEVICE=C:\\VIRA10.386 /D:MSCD001") + option;
-        spec.extra_fixed = {{'E', "e"}, {'F', "f"}};
-        spec.cdroms['D'] = std::filesystem::path{};
-        testing_support::write_machine(folder.path(), spec);
-        std::string error;
-        ASSERT_TRUE(cachedriver::create_acceleration_file(folder.path() / "drives/e/EVIRA10.QVX",
-                                                          40, error));
-        ASSERT_TRUE(cachedriver::create_acceleration_file(folder.path() / "drives/f/fvira10.qvx",
-                                                          60, error));
-        auto machine = testing_support::open_machine(folder.path());
+        auto machine = testing_support::MachineBuilder()
+                           .config_sys(std::string("DEVICE=C:\\VIRA10.386 /D:MSCD001") + option)
+                           .fixed_drive('E', "e")
+                           .fixed_drive('F', "f")
+                           .disc('D')
+                           .acceleration_file("EVIRA10.QVX", 40, 'E')
+                           .acceleration_file("fvira10.qvx", 60, 'F')
+                           .boot(folder.path());
         std::string messages;
         for (const auto& line : machine->boot_messages()) {
             messages += line + "\n";

@@ -6,6 +6,7 @@
 
 #include "platform/machine/clock.h"
 #include "tests/platform/cdrom/hand_image.h"
+#include "tests/support/case_names.h"
 
 namespace {
 
@@ -68,84 +69,87 @@ TEST(CdUnit, ReadsTheDisc) {
     EXPECT_EQ(unit.sectors_read(), 3u);
 }
 
-TEST(CdUnit, FourSpeedDriveCostsTime) {
+// The speed model: a drive with a timing reads a disc, read after read,
+// and the virtual clock stands where each read leaves it. A read costs its
+// transfer at the drive's rate, and a seek first unless it starts where the
+// last one ended; a failed read costs nothing and leaves the head.
+struct TimedRead {
+    uint32_t lba = 0;
+    uint32_t count = 1;
+    uint32_t clock_after = 0;  // ms
+    ReadStatus status = ReadStatus::ok;
+    uint32_t times = 1;     // read again as often, each after the last
+    bool new_disc = false;  // a disc put in before the read
+};
+
+struct TimingCase {
+    const char* name;
+    Timing timing;
+    uint32_t disc_sectors = 1000;
+    std::vector<TimedRead> reads;
+};
+
+class CdUnitTiming : public ::testing::TestWithParam<TimingCase> {};
+
+TEST_P(CdUnitTiming, ClockAfterEachRead) {
+    const TimingCase& c = GetParam();
     machine::VirtualClock clock;
     CdUnit unit(clock);
-    unit.insert(std::make_unique<PatternMedia>(2000));
-    unit.set_timing({600, 150});
-    auto buffer = sectors(300);  // 600 KB: a second at 4x
-
-    ASSERT_EQ(unit.read(100, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), 150u + 1000u) << "seek, then a second of transfer";
-
-    // Where the last read ended: no seek.
-    ASSERT_EQ(unit.read(400, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), 1150u + 1000u);
-
-    // Back to the start: a seek again.
-    ASSERT_EQ(unit.read(100, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), 2150u + 1150u);
-}
-
-TEST(CdUnit, ManySmallSequentialReadsCostWhatOneLargeReadDoes) {
-    machine::VirtualClock clock;
-    CdUnit unit(clock);
-    unit.insert(std::make_unique<PatternMedia>(2000));
-    unit.set_timing({600, 150});
-    auto buffer = sectors(1);
-    for (uint32_t lba = 0; lba < 300; ++lba) {
-        ASSERT_EQ(unit.read(lba, buffer), ReadStatus::ok);
+    unit.insert(std::make_unique<PatternMedia>(c.disc_sectors));
+    unit.set_timing(c.timing);
+    uint64_t sectors_read = 0;
+    for (size_t i = 0; i < c.reads.size(); ++i) {
+        const TimedRead& r = c.reads[i];
+        SCOPED_TRACE("read " + std::to_string(i) + " at " + std::to_string(r.lba));
+        if (r.new_disc) {
+            unit.insert(std::make_unique<PatternMedia>(c.disc_sectors));
+        }
+        auto buffer = sectors(r.count);
+        for (uint32_t n = 0; n < r.times; ++n) {
+            ASSERT_EQ(unit.read(r.lba + n * r.count, buffer), r.status);
+            if (r.status == ReadStatus::ok) {
+                sectors_read += r.count;
+            }
+        }
+        EXPECT_EQ(clock.now_ms(), r.clock_after);
     }
-    EXPECT_EQ(clock.now_ms(), 150u + 1000u);
-    EXPECT_EQ(unit.sectors_read(), 300u);
+    EXPECT_EQ(unit.sectors_read(), sectors_read);
 }
 
-TEST(CdUnit, FailedReadCostsNothingAndLeavesTheHead) {
-    machine::VirtualClock clock;
-    CdUnit unit(clock);
-    unit.insert(std::make_unique<PatternMedia>(1000));
-    unit.set_timing({600, 150});
-    auto buffer = sectors(300);
-    ASSERT_EQ(unit.read(0, buffer), ReadStatus::ok);
-    const uint32_t after_first = clock.now_ms();
-    EXPECT_EQ(unit.read(999, buffer), ReadStatus::past_end);
-    EXPECT_EQ(clock.now_ms(), after_first);
-    ASSERT_EQ(unit.read(300, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), after_first + 1000u) << "still sequential";
-}
-
-TEST(CdUnit, NewDiscSeeksFirst) {
-    machine::VirtualClock clock;
-    CdUnit unit(clock);
-    unit.insert(std::make_unique<PatternMedia>(1000));
-    unit.set_timing({600, 150});
-    auto buffer = sectors(300);
-    ASSERT_EQ(unit.read(0, buffer), ReadStatus::ok);
-    unit.insert(std::make_unique<PatternMedia>(1000));
-    const uint32_t before = clock.now_ms();
-    ASSERT_EQ(unit.read(300, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), before + 1150u);
-}
-
-TEST(CdUnit, TimingOffCostsNothing) {
-    machine::VirtualClock clock;
-    CdUnit unit(clock);
-    unit.insert(std::make_unique<PatternMedia>(1000));
-    unit.set_timing(*cdrom::parse_timing("off"));
-    auto buffer = sectors(300);
-    ASSERT_EQ(unit.read(500, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), 0u);
-}
-
-TEST(CdUnit, SingleSpeedWithoutSeek) {
-    machine::VirtualClock clock;
-    CdUnit unit(clock);
-    unit.insert(std::make_unique<PatternMedia>(1000));
-    unit.set_timing(*cdrom::parse_timing("1x/0ms"));
-    auto buffer = sectors(75);  // 150 KB: a second at 1x
-    ASSERT_EQ(unit.read(500, buffer), ReadStatus::ok);
-    EXPECT_EQ(clock.now_ms(), 1000u);
-}
+// 4x is 600 KB a second: 300 sectors take 1,000 ms; 1x, 75 sectors.
+INSTANTIATE_TEST_SUITE_P(
+    Speeds, CdUnitTiming,
+    ::testing::Values(
+        // Seek, then a second of transfer; where the last read ended no seek;
+        // back to the start a seek again.
+        TimingCase{.name = "FourSpeedDriveCostsTime",
+                   .timing = {600, 150},
+                   .disc_sectors = 2000,
+                   .reads = {{.lba = 100, .count = 300, .clock_after = 1150},
+                             {.lba = 400, .count = 300, .clock_after = 2150},
+                             {.lba = 100, .count = 300, .clock_after = 3300}}},
+        TimingCase{.name = "ManySmallSequentialReadsCostWhatOneLargeReadDoes",
+                   .timing = {600, 150},
+                   .disc_sectors = 2000,
+                   .reads = {{.lba = 0, .count = 1, .clock_after = 1150, .times = 300}}},
+        TimingCase{
+            .name = "FailedReadCostsNothingAndLeavesTheHead",
+            .timing = {600, 150},
+            .reads =
+                {{.lba = 0, .count = 300, .clock_after = 1150},
+                 {.lba = 999, .count = 300, .clock_after = 1150, .status = ReadStatus::past_end},
+                 {.lba = 300, .count = 300, .clock_after = 2150}}},
+        TimingCase{.name = "NewDiscSeeksFirst",
+                   .timing = {600, 150},
+                   .reads = {{.lba = 0, .count = 300, .clock_after = 1150},
+                             {.lba = 300, .count = 300, .clock_after = 2300, .new_disc = true}}},
+        TimingCase{.name = "TimingOffCostsNothing",
+                   .timing = {0, 0},
+                   .reads = {{.lba = 500, .count = 300, .clock_after = 0}}},
+        TimingCase{.name = "SingleSpeedWithoutSeek",
+                   .timing = {150, 0},
+                   .reads = {{.lba = 500, .count = 75, .clock_after = 1000}}}),
+    ovira::test::named_by(&TimingCase::name));
 
 TEST(ParseTiming, GoodTexts) {
     struct Case {

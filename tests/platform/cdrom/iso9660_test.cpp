@@ -12,6 +12,7 @@
 
 #include "platform/cdrom/media.h"
 #include "tests/platform/cdrom/hand_image.h"
+#include "tests/support/case_names.h"
 #include "tests/support/iso_fixture.h"
 
 namespace {
@@ -100,7 +101,7 @@ TEST(Iso9660Real, VolumeLabelAsRecorded) {
 }
 
 class Iso9660Tree : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         // A file of many sectors whose every byte tells where it is.
         std::mt19937 random(95);
@@ -435,73 +436,75 @@ TEST(Iso9660Hand, EmptyDirectory) {
 
 // ---------------------------------------------------------------- malformed
 
-TEST(Iso9660Malformed, NoStandardIdentifier) {
-    HandImage image = small_disc();
-    std::memcpy(image.at(16, 1), "CD002", 5);
+// A disc whose volume descriptors a case breaks: the volume is not read,
+// and the reader gives up within a few sectors even when the descriptors
+// never end.
+struct BrokenVolume {
+    const char* name;
+    HandImage (*make)();
+    uint32_t most_sectors_asked = 0;  // 0: not counted
+};
+
+class Iso9660MalformedVolume : public ::testing::TestWithParam<BrokenVolume> {};
+
+TEST_P(Iso9660MalformedVolume, IsAReadFault) {
+    HandImage image = GetParam().make();
     iso::Volume volume;
     EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
+    if (GetParam().most_sectors_asked != 0) {
+        EXPECT_LE(image.sectors_asked(), GetParam().most_sectors_asked);
+    }
 }
 
-TEST(Iso9660Malformed, BlankDisc) {
-    HandImage image(40);
-    iso::Volume volume;
-    EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-}
-
-TEST(Iso9660Malformed, DiscTooShortForADescriptor) {
-    HandImage image(16);
-    iso::Volume volume;
-    EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-}
-
-TEST(Iso9660Malformed, TerminatorBeforeAnyPrimaryDescriptor) {
-    HandImage image = small_disc();
-    image.descriptor(16, 2);
-    image.descriptor(17, 255);
-    iso::Volume volume;
-    EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-}
-
-TEST(Iso9660Malformed, DescriptorsWithoutEndAreNotReadForEver) {
-    HandImage image(4096);
+// Descriptors of type 2 from sector 16 to the end of a disc of `sectors`.
+HandImage endless_descriptors(uint32_t sectors) {
+    HandImage image(sectors);
     for (uint32_t lba = 16; lba < image.sectors(); ++lba) {
         image.descriptor(lba, 2);
     }
-    iso::Volume volume;
-    EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-    EXPECT_LE(image.sectors_asked(), 100u);
+    return image;
 }
 
-TEST(Iso9660Malformed, DescriptorsRunningOffTheDisc) {
-    HandImage image(20);
-    for (uint32_t lba = 16; lba < image.sectors(); ++lba) {
-        image.descriptor(lba, 2);
-    }
-    iso::Volume volume;
-    EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-}
-
-TEST(Iso9660Malformed, LogicalBlockOtherThan2048) {
-    HandImage image = small_disc();
-    HandImage::both16(image.at(16, 128), 512);
-    iso::Volume volume;
-    EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-}
-
-TEST(Iso9660Malformed, BrokenRootRecord) {
-    {
-        HandImage image = small_disc();
-        image.at(16, 156)[0] = 0;  // no root record
-        iso::Volume volume;
-        EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-    }
-    {
-        HandImage image = small_disc();
-        image.at(16, 156)[25] = 0;  // a root that is not a directory
-        iso::Volume volume;
-        EXPECT_EQ(iso::read_volume(image.reader(), volume), ReadStatus::read_fault);
-    }
-}
+INSTANTIATE_TEST_SUITE_P(
+    Volumes, Iso9660MalformedVolume,
+    ::testing::Values(BrokenVolume{"NoStandardIdentifier",
+                                   [] {
+                                       HandImage image = small_disc();
+                                       std::memcpy(image.at(16, 1), "CD002", 5);
+                                       return image;
+                                   }},
+                      BrokenVolume{"BlankDisc", [] { return HandImage(40); }},
+                      BrokenVolume{"DiscTooShortForADescriptor", [] { return HandImage(16); }},
+                      BrokenVolume{"TerminatorBeforeAnyPrimaryDescriptor",
+                                   [] {
+                                       HandImage image = small_disc();
+                                       image.descriptor(16, 2);
+                                       image.descriptor(17, 255);
+                                       return image;
+                                   }},
+                      BrokenVolume{"DescriptorsWithoutEndAreNotReadForEver",
+                                   [] { return endless_descriptors(4096); }, 100},
+                      BrokenVolume{"DescriptorsRunningOffTheDisc",
+                                   [] { return endless_descriptors(20); }},
+                      BrokenVolume{"LogicalBlockOtherThan2048",
+                                   [] {
+                                       HandImage image = small_disc();
+                                       HandImage::both16(image.at(16, 128), 512);
+                                       return image;
+                                   }},
+                      BrokenVolume{"NoRootRecord",
+                                   [] {
+                                       HandImage image = small_disc();
+                                       image.at(16, 156)[0] = 0;
+                                       return image;
+                                   }},
+                      BrokenVolume{"RootThatIsNotADirectory",
+                                   [] {
+                                       HandImage image = small_disc();
+                                       image.at(16, 156)[25] = 0;
+                                       return image;
+                                   }}),
+    ovira::test::named_by(&BrokenVolume::name));
 
 // Root at 20 with one record at `offset` whose bytes a case then breaks.
 struct BrokenRecord {

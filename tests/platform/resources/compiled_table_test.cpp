@@ -26,24 +26,23 @@ const ResourceTable& table() {
     return resources_test::compiled_table();
 }
 
-const DialogTemplate& dialog(std::string_view name) {
-    const DialogTemplate* d = table().find_dialog(name);
-    if (d == nullptr) {
-        ADD_FAILURE() << "no dialog " << name;
-        static const DialogTemplate kNone;
+// What a lookup found; a test failure and an empty one when nothing.
+template <class Found>
+const Found& found(const Found* entry, std::string_view kind, std::string_view name) {
+    if (entry == nullptr) {
+        ADD_FAILURE() << "no " << kind << " " << name;
+        static const Found kNone;
         return kNone;
     }
-    return *d;
+    return *entry;
+}
+
+const DialogTemplate& dialog(std::string_view name) {
+    return found(table().find_dialog(name), "dialog", name);
 }
 
 const MenuTemplate& menu(std::string_view name) {
-    const MenuTemplate* m = table().find_menu(name);
-    if (m == nullptr) {
-        ADD_FAILURE() << "no menu " << name;
-        static const MenuTemplate kNone;
-        return kNone;
-    }
-    return *m;
+    return found(table().find_menu(name), "menu", name);
 }
 
 std::vector<uint8_t> data_file(const std::string& name) {
@@ -351,19 +350,27 @@ TEST(CompiledScript, HeaderDefinesAndConditionalsApply) {
 }
 
 TEST(CompiledScript, BitmapsAndIconsHoldTheFilesBytes) {
-    const std::vector<uint8_t> bmp = data_file("tiny.bmp");
-    const std::vector<uint8_t> ico = data_file("tiny.ico");
-    ASSERT_FALSE(bmp.empty());
-    ASSERT_FALSE(ico.empty());
-    ASSERT_NE(table().find_bitmap("LOGO"), nullptr);
-    EXPECT_EQ(table().find_bitmap("LOGO")->bytes, bmp);
-    ASSERT_NE(table().find_bitmap("fmv1"), nullptr);
-    EXPECT_EQ(table().find_bitmap("fmv1")->bytes, bmp);
-    ASSERT_NE(table().find_icon("minimzied"), nullptr);
-    EXPECT_EQ(table().find_icon("minimzied")->bytes, ico);
-    // An icon may be a BMP file.
-    ASSERT_NE(table().find_icon(7), nullptr);
-    EXPECT_EQ(table().find_icon(7)->bytes, bmp);
+    const auto bytes_of = [](const auto* entry) {
+        return entry == nullptr ? nullptr : &entry->bytes;
+    };
+    const struct {
+        const char* what;
+        const std::vector<uint8_t>* bytes;
+        const char* file;
+    } cases[] = {
+        {"bitmap LOGO", bytes_of(table().find_bitmap("LOGO")), "tiny.bmp"},
+        {"bitmap fmv1", bytes_of(table().find_bitmap("fmv1")), "tiny.bmp"},
+        {"icon minimzied", bytes_of(table().find_icon("minimzied")), "tiny.ico"},
+        // An icon may be a BMP file.
+        {"icon 7", bytes_of(table().find_icon(7)), "tiny.bmp"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::vector<uint8_t> file = data_file(c.file);
+        ASSERT_FALSE(file.empty());
+        ASSERT_NE(c.bytes, nullptr);
+        EXPECT_EQ(*c.bytes, file);
+    }
 }
 
 TEST(CompiledScript, LookupsIgnoreCaseAndTakeNumbers) {

@@ -29,10 +29,8 @@ int args_main(int argc, char** argv) {
 class DosPrompt : public ::testing::Test {
   protected:
     void SetUp() override {
-        testing_support::MachineSpec spec;
-        testing_support::write_machine(dir_.path() / "m", spec);
-        testing_support::write_file(dir_.path() / "m/drives/c/SUB/A.TXT", "alpha\r\n");
-        machine_ = testing_support::open_machine(dir_.path() / "m");
+        machine_ =
+            testing_support::MachineBuilder().file("SUB/A.TXT", "alpha\r\n").boot(dir_.path() / "m");
         ASSERT_NE(machine_, nullptr);
         programs_.add("three", three_main);
         programs_.add("args", args_main);

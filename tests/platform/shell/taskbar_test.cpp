@@ -260,9 +260,7 @@ TEST_F(Taskbar, TheConsoleListsTheButtons) {
 
 TEST(TaskbarOff, ASessionWithoutTheShellHasNoTaskbarAndTheWholeScreen) {
     testing_support::TempDir dir;
-    testing_support::MachineSpec spec;
-    testing_support::write_machine(dir.path() / "m", spec);
-    auto machine = testing_support::open_machine(dir.path() / "m");
+    auto machine = testing_support::MachineBuilder().boot(dir.path() / "m");
     ASSERT_NE(machine, nullptr);
     pcsys::ProgramTable programs;
     std::ostringstream out;

@@ -9,11 +9,11 @@ namespace {
 using testing_support::TempDir;
 
 std::unique_ptr<pcsys::Machine> boot_with(const TempDir& dir, const std::string& config_sys) {
-    testing_support::MachineSpec spec;
-    spec.config_sys = config_sys;
-    spec.cdroms = {{'D', {}}, {'F', {}}};
-    testing_support::write_machine(dir.path() / "m", spec);
-    return testing_support::open_machine(dir.path() / "m");
+    return testing_support::MachineBuilder()
+        .config_sys(config_sys)
+        .disc('D')
+        .disc('F')
+        .boot(dir.path() / "m");
 }
 
 TEST(Machine, ListOfListsLeadsToNulAndTheDeviceChain) {
@@ -89,13 +89,10 @@ TEST(Machine, FaultyDriveActsOnEveryDiscItGets) {
         "BETA"));
     ASSERT_TRUE(testing_support::make_iso(testing_support::DiscFiles{{"A.TXT", "a"}},
                                           dir.path() / "a.iso", "ALPHA"));
-    testing_support::MachineSpec spec;
-    spec.cdroms['D'] = dir.path() / "b.iso";
-    testing_support::write_machine(dir.path() / "m", spec);
-    std::string ini = testing_support::read_file(dir.path() / "m/machine.ini");
-    testing_support::write_file(dir.path() / "m/machine.ini",
-                                ini + "\n[D:]\nfault = fail \\DATA\\B.BIN+1, slow 10ms\n");
-    auto machine = testing_support::open_machine(dir.path() / "m");
+    auto machine = testing_support::MachineBuilder()
+                       .disc('D', dir.path() / "b.iso")
+                       .ini_text("\n[D:]\nfault = fail \\DATA\\B.BIN+1, slow 10ms\n")
+                       .boot(dir.path() / "m");
     ASSERT_NE(machine, nullptr);
     cdrom::CdUnit& unit = *machine->drives()[3].unit;
     std::vector<uint8_t> sector(2048);

@@ -26,8 +26,7 @@ int desktop_main(HINSTANCE, HINSTANCE, char*, int16_t) {
 
 TEST(DesktopWindow, ItsRectanglesAreTheScreen) {
     testing_support::TempDir dir;
-    testing_support::write_machine(dir.path() / "m", {});
-    auto machine = testing_support::open_machine(dir.path() / "m");
+    auto machine = testing_support::MachineBuilder().boot(dir.path() / "m");
     ASSERT_NE(machine, nullptr);
     session::Session session(*machine);
     session.register_program("desktop", desktop_main);
