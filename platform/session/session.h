@@ -113,6 +113,11 @@ public:
     // the baton, or while no task runs.
     template <typename T>
     T& local();
+    // local<T>() of the calling thread's session: its task's or its visit's,
+    // else the one it drives; a thread of no session has one of its own.
+    template <typename T>
+    [[nodiscard]] static T& local_of_thread();
+
     [[nodiscard]] Task* find_task(HTASK handle) OVIRA_REQUIRES(the_baton);
     [[nodiscard]] const std::list<std::unique_ptr<Task>>& tasks() const OVIRA_REQUIRES(the_baton) {
         return tasks_;
@@ -255,6 +260,19 @@ T& Session::local() {
         held = std::make_unique<LocalOf<T>>();
     }
     return static_cast<LocalOf<T>&>(*held).value;
+}
+
+template <typename T>
+T& Session::local_of_thread() {
+    Session* s = current();
+    if (s == nullptr) {
+        s = driven();
+    }
+    if (s != nullptr) {
+        return s->local<T>();
+    }
+    thread_local T own;
+    return own;
 }
 
 }  // namespace session

@@ -202,7 +202,7 @@ class WindowManager {
 
 // Draws the items of a window's menu bar into `strip` (coordinates of the
 // window's surface). The menu code installs it; without it the strip is plain.
-using MenuBarPainter = void (*)(gdi::Painter& painter, const gdi::Rect& strip,
+using MenuBarPainter = void (*)(Session& session, gdi::Painter& painter, const gdi::Rect& strip,
                                 const Window& window);
 void set_menu_bar_painter(MenuBarPainter painter);
 
