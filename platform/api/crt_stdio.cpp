@@ -80,7 +80,7 @@ bool parse_mode(std::string_view text, Mode& mode) {
 }
 
 uint16_t dos_seek(crt::FILE& f, dos::SeekOrigin origin, int32_t offset, uint32_t& position) {
-    std::lock_guard guard(f.machine->lock());
+    pcsys::MachineGuard guard(f.machine->lock());
     return f.machine->dos().seek(f.handle, origin, offset, position);
 }
 
@@ -88,7 +88,7 @@ bool flush_writes(crt::FILE& f) {
     if (f.write_len == 0) {
         return true;
     }
-    std::lock_guard guard(f.machine->lock());
+    pcsys::MachineGuard guard(f.machine->lock());
     uint32_t position = 0;
     if (f.append && f.machine->dos().seek(f.handle, dos::SeekOrigin::end, 0, position) != 0) {
         f.failed = true;
@@ -117,7 +117,7 @@ bool drop_read_ahead(crt::FILE& f) {
 }
 
 size_t dos_read(crt::FILE& f, uint8_t* out, size_t bytes) {
-    std::lock_guard guard(f.machine->lock());
+    pcsys::MachineGuard guard(f.machine->lock());
     uint32_t got = 0;
     if (f.machine->dos().read(f.handle, std::span(out, bytes), got) != 0) {
         f.failed = true;
@@ -144,7 +144,7 @@ FILE* fopen(const char* path, const char* mode_text) {
                                                    : dos::kOpenRead;
     uint16_t handle = 0;
     {
-        std::lock_guard guard(p->machine->lock());
+        pcsys::MachineGuard guard(p->machine->lock());
         dos::DosServices& services = p->machine->dos();
         uint16_t error = 0;
         if (mode.create) {
@@ -180,7 +180,7 @@ int fclose(FILE* stream) {
     }
     const bool written = flush_writes(*stream);
     {
-        std::lock_guard guard(stream->machine->lock());
+        pcsys::MachineGuard guard(stream->machine->lock());
         (void)stream->machine->dos().close(stream->handle);
     }
     open_streams.erase(it);
@@ -331,7 +331,7 @@ int remove(const char* path) {
     if (p == nullptr || path == nullptr) {
         return -1;
     }
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     return p->machine->dos().remove(*p->process, path) == 0 ? 0 : -1;
 }
 
@@ -340,7 +340,7 @@ int rename(const char* from, const char* to) {
     if (p == nullptr || from == nullptr || to == nullptr) {
         return -1;
     }
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     return p->machine->dos().rename(*p->process, from, to) == 0 ? 0 : -1;
 }
 

@@ -8,30 +8,34 @@ void Baton::take_ticket(std::unique_lock<std::mutex>& lock) {
 
 void Baton::wait_turn(std::unique_lock<std::mutex>& lock, uint64_t ticket) {
     changed_.wait(lock, [&] { return serving_ == ticket; });
+    holder_ = std::this_thread::get_id();
 }
 
-void Baton::acquire() {
+// The baton's own functions give and take what the analysis sees as held;
+// it cannot follow the tickets that do it.
+void Baton::acquire() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::unique_lock lock(mutex_);
     take_ticket(lock);
 }
 
-uint64_t Baton::reserve() {
+uint64_t Baton::reserve() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::lock_guard lock(mutex_);
     return next_ticket_++;
 }
 
-void Baton::acquire(uint64_t ticket) {
+void Baton::acquire(uint64_t ticket) OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::unique_lock lock(mutex_);
     wait_turn(lock, ticket);
 }
 
-void Baton::release() {
+void Baton::release() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::lock_guard lock(mutex_);
+    holder_ = std::thread::id{};
     ++serving_;
     changed_.notify_all();
 }
 
-bool Baton::yield() {
+bool Baton::yield() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     // Only the holder moves serving_ on; a thread that takes a ticket just
     // now waits for the next yield, as if it had come a moment later.
     if (next_ticket_.load() == serving_.load() + 1) {
@@ -41,16 +45,18 @@ bool Baton::yield() {
     if (next_ticket_ == serving_ + 1) {
         return false;
     }
+    holder_ = std::thread::id{};
     ++serving_;
     changed_.notify_all();
     take_ticket(lock);
     return true;
 }
 
-void Baton::wait_for_change(Deadline deadline) {
+void Baton::wait_for_change(Deadline deadline) OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::unique_lock lock(mutex_);
     Waiter self;
     waiters_.push_back(&self);
+    holder_ = std::thread::id{};
     ++serving_;
     changed_.notify_all();
     const auto changed = [&] { return self.ticket.has_value(); };
@@ -68,13 +74,17 @@ void Baton::wait_for_change(Deadline deadline) {
     take_ticket(lock);
 }
 
-void Baton::notify() {
+void Baton::notify() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::lock_guard lock(mutex_);
     for (Waiter* waiter : waiters_) {
         waiter->ticket = next_ticket_++;
     }
     waiters_.clear();
     changed_.notify_all();
+}
+
+bool Baton::held_here() const {
+    return holder_.load() == std::this_thread::get_id();
 }
 
 }  // namespace session

@@ -5,6 +5,12 @@
 // that yields lets every waiting thread run first. A change puts the threads
 // that wait for one in line at once, in the order they began to wait, so
 // that who runs next never depends on how the host schedules threads.
+//
+// The one lock order: the baton first, the machine's lock second, and the
+// baton is never given up (released, yielded, waited on) by a thread that
+// holds the machine's lock (see system/machine_lock.h). The types say so:
+// what needs the baton is marked OVIRA_REQUIRES(session::the_baton), and the
+// analysis checks both the callers and the order.
 
 #include <atomic>
 #include <chrono>
@@ -12,31 +18,41 @@
 #include <cstdint>
 #include <mutex>
 #include <optional>
+#include <thread>
 #include <vector>
+
+#include "platform/base/thread_safety.h"
+#include "platform/system/machine_lock.h"
 
 namespace session {
 
+// "Holds the baton of its session", as the analysis sees it.
+extern base::LockRole the_baton OVIRA_ACQUIRED_BEFORE(pcsys::the_machine_lock);
+
 class Baton {
-public:
+  public:
     using Deadline = std::optional<std::chrono::steady_clock::time_point>;
 
-    void acquire();
+    void acquire() OVIRA_ACQUIRE(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
     // A place in line for a thread that is yet to start, so that it runs
     // when its turn comes however late the host starts it; the thread then
     // calls acquire(ticket).
-    [[nodiscard]] uint64_t reserve();
-    void acquire(uint64_t ticket);
-    void release();
+    [[nodiscard]] uint64_t reserve() OVIRA_REQUIRES(the_baton);
+    void acquire(uint64_t ticket) OVIRA_ACQUIRE(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    void release() OVIRA_RELEASE(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
     // Hands the baton on only if someone is waiting for it; returns whether
     // it did (whether anyone else may have run meanwhile).
-    bool yield();
+    bool yield() OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
     // Gives the baton up until someone calls notify() (or the deadline
     // passes), then waits in line for it again.
-    void wait_for_change(Deadline deadline);
+    void wait_for_change(Deadline deadline) OVIRA_REQUIRES(the_baton)
+        OVIRA_EXCLUDES(pcsys::the_machine_lock);
     // Says that shared state changed; holders of the baton call it.
-    void notify();
+    void notify() OVIRA_REQUIRES(the_baton);
+    // Whether the calling thread holds the baton (for checks at run time).
+    [[nodiscard]] bool held_here() const;
 
-private:
+  private:
     // A thread in wait_for_change; notify() gives it its ticket.
     struct Waiter {
         std::optional<uint64_t> ticket;
@@ -52,17 +68,21 @@ private:
     std::atomic<uint64_t> next_ticket_{0};
     std::atomic<uint64_t> serving_{0};
     std::vector<Waiter*> waiters_;
+    // Who holds the baton now; no thread between holders.
+    std::atomic<std::thread::id> holder_{};
 };
 
 // Holds the baton for a scope.
-class BatonGuard {
-public:
-    explicit BatonGuard(Baton& baton) : baton_(baton) { baton_.acquire(); }
-    ~BatonGuard() { baton_.release(); }
+class OVIRA_SCOPED_CAPABILITY BatonGuard {
+  public:
+    explicit BatonGuard(Baton& baton) OVIRA_ACQUIRE(session::the_baton) : baton_(baton) {
+        baton_.acquire();
+    }
+    ~BatonGuard() OVIRA_RELEASE() { baton_.release(); }
     BatonGuard(const BatonGuard&) = delete;
     BatonGuard& operator=(const BatonGuard&) = delete;
 
-private:
+  private:
     Baton& baton_;
 };
 

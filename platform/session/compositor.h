@@ -11,6 +11,7 @@
 #include <optional>
 
 #include "platform/gdi/surface.h"
+#include "platform/session/baton.h"
 #include "platform/wintypes/types.h"
 
 namespace session {
@@ -22,18 +23,18 @@ class Compositor {
     explicit Compositor(Session& session);
 
     // Composes again if anything on the screen changed since the last time;
-    // returns whether it did. Call with the baton.
-    bool update();
+    // returns whether it did.
+    bool update() OVIRA_REQUIRES(the_baton);
     // Whether the frame shows the screen as it is now; asked without the
     // baton, so that a display at rest need not take it.
     [[nodiscard]] bool current() const;
-    // Composes now. Call with the baton.
-    void compose();
+    // Composes now.
+    void compose() OVIRA_REQUIRES(the_baton);
     [[nodiscard]] const gdi::Surface& frame() const { return frame_; }
 
   private:
-    void draw_icon(HWND window);
-    void blit_window(HWND window);
+    void draw_icon(HWND window) OVIRA_REQUIRES(the_baton);
+    void blit_window(HWND window) OVIRA_REQUIRES(the_baton);
     void draw_outline(const gdi::Rect& outline, int thickness);
 
     Session& session_;

@@ -60,26 +60,28 @@ constexpr uint32_t kTransitionBit = 1u << 31;
 constexpr uint32_t kContextBit = 1u << 29;
 constexpr WPARAM SC_MOUSEMENU = 0xF090;
 
+// Routes the events with the baton held.
 class Router {
   public:
-    explicit Router(Session& session)
+    explicit Router(Session& session) OVIRA_REQUIRES(the_baton)
         : s_(session), wm_(session.window_manager()), in_(wm_.input()) {}
 
-    void move(const InputEvent& e);
-    void press(const InputEvent& e);
-    void release(const InputEvent& e);
-    void key(const InputEvent& e, bool down);
-    void character(const InputEvent& e);
+    void move(const InputEvent& e) OVIRA_REQUIRES(the_baton);
+    void press(const InputEvent& e) OVIRA_REQUIRES(the_baton);
+    void release(const InputEvent& e) OVIRA_REQUIRES(the_baton);
+    void key(const InputEvent& e, bool down) OVIRA_REQUIRES(the_baton);
+    void character(const InputEvent& e) OVIRA_REQUIRES(the_baton);
 
   private:
     Window* get(HWND window) { return s_.windows().get(window); }
-    void post(HWND window, UINT message, WPARAM wparam, LPARAM lparam, BYTE modifiers = 0);
-    void post_mouse(HWND window, UINT message, BYTE modifiers);
-    void post_command(HWND window, WPARAM command) {
+    void post(HWND window, UINT message, WPARAM wparam, LPARAM lparam, BYTE modifiers = 0)
+        OVIRA_REQUIRES(the_baton);
+    void post_mouse(HWND window, UINT message, BYTE modifiers) OVIRA_REQUIRES(the_baton);
+    void post_command(HWND window, WPARAM command) OVIRA_REQUIRES(the_baton) {
         post(window, WM_SYSCOMMAND, command,
              MAKELPARAM(static_cast<WORD>(in_.at.x), static_cast<WORD>(in_.at.y)));
     }
-    [[nodiscard]] HWND pointer_target();
+    [[nodiscard]] HWND pointer_target() OVIRA_REQUIRES(the_baton);
     [[nodiscard]] WPARAM mouse_keys(BYTE modifiers) const;
     // Shift, Ctrl and Alt as the keys that went down and up left them.
     [[nodiscard]] BYTE held() const {
@@ -87,8 +89,8 @@ class Router {
                                  (in_.keys_down[VK_CONTROL] ? kModifierControl : 0) |
                                  (in_.keys_down[VK_MENU] ? kModifierAlt : 0));
     }
-    void end_press_if_done();
-    void press_caption(Window& w, bool double_click);
+    void end_press_if_done() OVIRA_REQUIRES(the_baton);
+    void press_caption(Window& w, bool double_click) OVIRA_REQUIRES(the_baton);
 
     Session& s_;
     WindowManager& wm_;

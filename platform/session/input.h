@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "platform/gdi/geometry.h"
+#include "platform/session/baton.h"
 #include "platform/wintypes/types.h"
 
 namespace session {
@@ -43,7 +44,7 @@ struct InputEvent {
     [[nodiscard]] static InputEvent typed(char character);
 };
 
-// Routes one event. Call with the baton.
-void deliver_input(Session& session, const InputEvent& event);
+// Routes one event.
+void deliver_input(Session& session, const InputEvent& event) OVIRA_REQUIRES(the_baton);
 
 }  // namespace session

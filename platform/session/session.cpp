@@ -80,13 +80,19 @@ void Session::request_end(EndRequest what) {
 }
 
 void Session::shut_down() {
+    // No task starts once every task is told to quit, so the threads to
+    // wait for are known then.
+    std::vector<std::thread*> threads;
     {
         BatonGuard guard(baton_);
         quit_every_task();
+        for (auto& task : tasks_) {
+            threads.push_back(&task->thread);
+        }
     }
-    for (auto& task : tasks_) {
-        if (task->thread.joinable()) {
-            task->thread.join();
+    for (std::thread* thread : threads) {
+        if (thread->joinable()) {
+            thread->join();
         }
     }
 }

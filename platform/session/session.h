@@ -79,13 +79,17 @@ public:
     // Starts a program from a command line "NAME ARGS"; returns its
     // instance handle (32 or more) or an error code below 32. The new task
     // inherits `process` (current drive and directories). Call with the baton.
-    UINT start(std::string_view command_line, int16_t show, const dos::Process& process);
+    UINT start(std::string_view command_line, int16_t show, const dos::Process& process)
+        OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
 
     // The task of the calling thread, or null for a thread that is no task.
-    [[nodiscard]] static Task* current_task();
+    // A task runs with the baton whenever it runs platform code, and a
+    // Visit is made with the baton held, so a thread that has a session
+    // here holds its baton (checked at run time).
+    [[nodiscard]] static Task* current_task() OVIRA_ASSERT_CAPABILITY(the_baton);
     // The session of the calling thread's task (or of a Visit); null for
     // any other thread.
-    [[nodiscard]] static Session* current();
+    [[nodiscard]] static Session* current() OVIRA_ASSERT_CAPABILITY(the_baton);
     // The session the calling thread made and drives from outside (the
     // console's, a test's), as long as it lives; null for none.
     [[nodiscard]] static Session* driven();
@@ -95,7 +99,7 @@ public:
     // platform API keeps in the session reads as from one of its tasks.
     class Visit {
       public:
-        explicit Visit(Session& session);
+        explicit Visit(Session& session) OVIRA_REQUIRES(the_baton);
         ~Visit();
         Visit(const Visit&) = delete;
         Visit& operator=(const Visit&) = delete;
@@ -109,41 +113,52 @@ public:
     // the baton, or while no task runs.
     template <typename T>
     T& local();
-    [[nodiscard]] Task* find_task(HTASK handle);
-    [[nodiscard]] const std::list<std::unique_ptr<Task>>& tasks() const { return tasks_; }
-    [[nodiscard]] size_t running_tasks() const;
+    // local<T>() of the calling thread's session: its task's or its visit's,
+    // else the one it drives; a thread of no session has one of its own.
+    template <typename T>
+    [[nodiscard]] static T& local_of_thread();
 
-    // Messages (the calling thread holds the baton).
-    bool post(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
-    bool post_to_task(Task& task, const MSG& msg);
-    LRESULT send(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    [[nodiscard]] Task* find_task(HTASK handle) OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] const std::list<std::unique_ptr<Task>>& tasks() const OVIRA_REQUIRES(the_baton) {
+        return tasks_;
+    }
+    [[nodiscard]] size_t running_tasks() const OVIRA_REQUIRES(the_baton);
+
+    // Messages. Sending to another task's window waits for its answer,
+    // handing the baton on meanwhile.
+    bool post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) OVIRA_REQUIRES(the_baton);
+    bool post_to_task(Task& task, const MSG& msg) OVIRA_REQUIRES(the_baton);
+    LRESULT send(HWND window, UINT message, WPARAM wparam, LPARAM lparam) OVIRA_REQUIRES(the_baton)
+        OVIRA_EXCLUDES(pcsys::the_machine_lock);
     // GetMessage/PeekMessage for the current task. `wait` blocks until a
     // message comes; `remove` takes it off the queue. Returns false when
     // there is none (PeekMessage) or the quit message was read (GetMessage
     // reports that through msg.message == WM_QUIT).
-    bool next_message(MSG& msg, HWND filter, bool wait, bool remove);
-    void wait_message();
-    LRESULT dispatch(const MSG& msg);
+    bool next_message(MSG& msg, HWND filter, bool wait, bool remove) OVIRA_REQUIRES(the_baton)
+        OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    void wait_message() OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    LRESULT dispatch(const MSG& msg) OVIRA_REQUIRES(the_baton);
 
     // Timers.
-    UINT set_timer(HWND window, UINT id, uint32_t period_ms, TIMERPROC proc);
-    bool kill_timer(HWND window, UINT id);
-    void kill_timers_of(HWND window);
+    UINT set_timer(HWND window, UINT id, uint32_t period_ms, TIMERPROC proc)
+        OVIRA_REQUIRES(the_baton);
+    bool kill_timer(HWND window, UINT id) OVIRA_REQUIRES(the_baton);
+    void kill_timers_of(HWND window) OVIRA_REQUIRES(the_baton);
 
     // Machine time for programs; a task that busy-waits on it on the
     // virtual clock moves the clock on.
-    DWORD tick_count();
+    DWORD tick_count() OVIRA_REQUIRES(the_baton);
 
     // Lets time pass for `ms` (on the virtual clock: straight from timer to
     // timer while every task waits) or until `done` holds. Returns whether
     // `done` held. Call without the baton (console, tests).
-    bool run(uint32_t ms, const std::function<bool()>& done = {});
+    bool run(uint32_t ms, const std::function<bool()>& done = {}) OVIRA_EXCLUDES(the_baton);
     // Asked at every step of run(): once it holds, run() returns at once
     // (a stop signal, so that no wait outlives it). Set and asked on the
     // thread that calls run().
     void set_interrupt(std::function<bool()> interrupted) { interrupted_ = std::move(interrupted); }
     // Runs until every task waits, without moving the clock.
-    void settle();
+    void settle() OVIRA_EXCLUDES(the_baton);
 
     // The mouse cursor that SetCursor chose last (0 until then).
     [[nodiscard]] HCURSOR cursor() const { return cursor_; }
@@ -158,37 +173,41 @@ public:
     }
 
     // Faults that ended tasks, oldest first.
-    [[nodiscard]] std::vector<TaskFault> faults() const { return faults_; }
+    [[nodiscard]] std::vector<TaskFault> faults() const OVIRA_REQUIRES(the_baton) {
+        return faults_;
+    }
     // What tells the user of a fault: the session starts it as a task of
     // its own, program "system", with the faulted program's name as its
     // command tail. None by default.
     void set_fault_reporter(WINMAIN entry) { fault_reporter_ = entry; }
-    // Ends every task (their windows are destroyed).
-    void shut_down();
+    // Ends every task (their windows are destroyed). Call without the baton.
+    void shut_down() OVIRA_EXCLUDES(the_baton);
 
     // ExitWindows: every task is told to quit and no task starts any more.
     // Call with the baton. The first request stands.
-    void request_end(EndRequest what);
+    void request_end(EndRequest what) OVIRA_REQUIRES(the_baton);
     [[nodiscard]] EndRequest end_requested() const { return end_request_; }
     [[nodiscard]] bool reboot_requested() const { return end_request_ == EndRequest::reboot; }
 
 private:
     std::function<bool()> interrupted_;
     UINT launch(const std::string& name, WINMAIN entry, const std::string& tail, int16_t show,
-                const dos::Process& process);
-    void run_task(Task& task, uint64_t ticket);
-    bool has_message(Task& task, HWND filter);
-    bool fetch(Task& task, MSG& msg, HWND filter, bool remove);
+                const dos::Process& process) OVIRA_REQUIRES(the_baton)
+        OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    void run_task(Task& task, uint64_t ticket) OVIRA_EXCLUDES(the_baton);
+    bool has_message(Task& task, HWND filter) OVIRA_REQUIRES(the_baton);
+    bool fetch(Task& task, MSG& msg, HWND filter, bool remove) OVIRA_REQUIRES(the_baton);
     // The WM_TIMER of the first of the task's timers that is due, if any.
-    bool fetch_timer(Task& task, MSG& msg, HWND filter, bool remove);
-    void handle_incoming(Task& task);
-    bool idle();
-    std::optional<uint32_t> next_timer_due() const;
+    bool fetch_timer(Task& task, MSG& msg, HWND filter, bool remove) OVIRA_REQUIRES(the_baton);
+    void handle_incoming(Task& task) OVIRA_REQUIRES(the_baton);
+    bool idle() OVIRA_REQUIRES(the_baton);
+    std::optional<uint32_t> next_timer_due() const OVIRA_REQUIRES(the_baton);
     Baton::Deadline real_deadline(std::optional<uint32_t> due_ms);
-    void wait_task(Task& task, std::function<bool()> wake);
-    void end_task(Task& task);
-    void quit_every_task();
-    HANDLE new_handle();
+    void wait_task(Task& task, std::function<bool()> wake) OVIRA_REQUIRES(the_baton)
+        OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    void end_task(Task& task) OVIRA_REQUIRES(the_baton);
+    void quit_every_task() OVIRA_REQUIRES(the_baton);
+    HANDLE new_handle() OVIRA_REQUIRES(the_baton);
 
     struct Local {
         Local() = default;
@@ -217,14 +236,14 @@ private:
         const ovira::resources::ResourceTable* resources = nullptr;
     };
     std::map<std::string, Program> programs_;
-    std::list<std::unique_ptr<Task>> tasks_;
-    std::list<Timer> timers_;
+    std::list<std::unique_ptr<Task>> tasks_ OVIRA_GUARDED_BY(the_baton);
+    std::list<Timer> timers_ OVIRA_GUARDED_BY(the_baton);
     // The earliest due time of the timers, found again after any of them
     // changed: a look at a queue before then need not walk them.
-    std::optional<uint32_t> earliest_due_;
-    std::vector<TaskFault> faults_;
-    HANDLE next_handle_ = 0x0100;
-    bool shutting_down_ = false;
+    std::optional<uint32_t> earliest_due_ OVIRA_GUARDED_BY(the_baton);
+    std::vector<TaskFault> faults_ OVIRA_GUARDED_BY(the_baton);
+    HANDLE next_handle_ OVIRA_GUARDED_BY(the_baton) = 0x0100;
+    bool shutting_down_ OVIRA_GUARDED_BY(the_baton) = false;
     std::atomic<uint64_t> screen_generation_{0};
     std::atomic<EndRequest> end_request_{EndRequest::none};
     HCURSOR cursor_ = 0;
@@ -241,6 +260,19 @@ T& Session::local() {
         held = std::make_unique<LocalOf<T>>();
     }
     return static_cast<LocalOf<T>&>(*held).value;
+}
+
+template <typename T>
+T& Session::local_of_thread() {
+    Session* s = current();
+    if (s == nullptr) {
+        s = driven();
+    }
+    if (s != nullptr) {
+        return s->local<T>();
+    }
+    thread_local T own;
+    return own;
 }
 
 }  // namespace session

@@ -130,7 +130,9 @@ bool Session::next_message(MSG& msg, HWND filter, bool wait, bool remove) {
             handle_incoming(*task);
             return fetch(*task, msg, filter, remove);
         }
-        wait_task(*task, [this, task, filter] { return has_message(*task, filter); });
+        wait_task(*task, [this, task, filter]() OVIRA_REQUIRES(the_baton) {
+            return has_message(*task, filter);
+        });
     }
 }
 
@@ -141,7 +143,7 @@ void Session::wait_message() {
     }
     task->started = true;
     handle_incoming(*task);
-    wait_task(*task, [this, task] { return has_message(*task, 0); });
+    wait_task(*task, [this, task]() OVIRA_REQUIRES(the_baton) { return has_message(*task, 0); });
 }
 
 LRESULT Session::dispatch(const MSG& msg) {

@@ -2,6 +2,7 @@
 // and ending it with everything it owned.
 
 #include <algorithm>
+#include <cassert>
 
 #include "platform/base/text.h"
 #include "platform/machine/memory.h"
@@ -19,9 +20,11 @@ thread_local Session* this_session = nullptr;
 }  // namespace
 
 Task* Session::current_task() {
+    assert(this_task == nullptr || this_session->baton_.held_here());
     return this_task;
 }
 Session* Session::current() {
+    assert(this_session == nullptr || this_session->baton_.held_here());
     return this_session;
 }
 

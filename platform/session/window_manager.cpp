@@ -127,7 +127,7 @@ HWND WindowManager::activate(HWND window, WPARAM how) {
 }
 
 void WindowManager::activate_next(HWND leaving) {
-    const auto can_take = [&](HWND candidate) {
+    const auto can_take = [&](HWND candidate) OVIRA_REQUIRES(the_baton) {
         const Window* w = get(candidate);
         // The taskbar stands beside the windows: it takes the activation
         // only when clicked.

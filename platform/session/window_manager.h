@@ -20,6 +20,7 @@
 #include "platform/gdi/font.h"
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/painter.h"
+#include "platform/session/baton.h"
 #include "platform/session/frame.h"
 #include "platform/session/task.h"
 #include "platform/wintypes/types.h"
@@ -72,6 +73,7 @@ struct InputState {
     std::bitset<256> keys_down;  // by virtual-key code, for the repeat bit
 };
 
+// The window manager is the session's: it is used with the baton held.
 class WindowManager {
   public:
     explicit WindowManager(Session& session);
@@ -81,105 +83,108 @@ class WindowManager {
     // Something on the screen changed: the desktop is composed again, and
     // the shell's window (when there is one) hears of it with `message`,
     // one message at a time: it calls shell_heard() once it has looked.
-    void screen_changed();
-    void set_shell_window(HWND window, UINT message);
-    void shell_heard() { shell_told_ = false; }
-    [[nodiscard]] HWND shell_window() const { return shell_window_; }
+    void screen_changed() OVIRA_REQUIRES(the_baton);
+    void set_shell_window(HWND window, UINT message) OVIRA_REQUIRES(the_baton);
+    void shell_heard() OVIRA_REQUIRES(the_baton) { shell_told_ = false; }
+    [[nodiscard]] HWND shell_window() const OVIRA_REQUIRES(the_baton) { return shell_window_; }
 
     // --- Activation and focus -------------------------------------------
 
     // The active top-level window, or 0.
-    [[nodiscard]] HWND active();
+    [[nodiscard]] HWND active() OVIRA_REQUIRES(the_baton);
     // Makes a top-level window active and brings it (and the windows it
     // owns) to the top; tells both windows with WM_ACTIVATE. Returns the
     // window that was active.
-    HWND activate(HWND window, WPARAM how = WA_ACTIVE);
+    HWND activate(HWND window, WPARAM how = WA_ACTIVE) OVIRA_REQUIRES(the_baton);
     // Activates the window that should be active once `leaving` is gone or
     // hidden: its owner when it can take it, else the top visible one.
-    void activate_next(HWND leaving);
+    void activate_next(HWND leaving) OVIRA_REQUIRES(the_baton);
 
-    [[nodiscard]] HWND focus();
+    [[nodiscard]] HWND focus() OVIRA_REQUIRES(the_baton);
     // SetFocus: WM_KILLFOCUS to the old, WM_SETFOCUS to the new; a window
     // of another top-level window activates that one first. Returns the
     // window that had the focus, or 0 when `window` does not exist.
-    HWND set_focus(HWND window);
+    HWND set_focus(HWND window) OVIRA_REQUIRES(the_baton);
     // DefWindowProc's answer to WM_ACTIVATE: the focus goes back to where it
     // was when `window` was last active, or to the window itself.
-    void restore_focus(HWND window);
+    void restore_focus(HWND window) OVIRA_REQUIRES(the_baton);
 
-    [[nodiscard]] HWND capture();
-    HWND set_capture(HWND window);
-    void release_capture();
+    [[nodiscard]] HWND capture() OVIRA_REQUIRES(the_baton);
+    HWND set_capture(HWND window) OVIRA_REQUIRES(the_baton);
+    void release_capture() OVIRA_REQUIRES(the_baton);
 
     // --- Stacking ---------------------------------------------------------
 
     // Top-level windows from the top down: the topmost ones first, then the
     // rest, each group in z-order.
-    [[nodiscard]] std::vector<HWND> stacking();
-    [[nodiscard]] HWND top_level_of(HWND window);
+    [[nodiscard]] std::vector<HWND> stacking() OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] HWND top_level_of(HWND window) OVIRA_REQUIRES(the_baton);
     // The visible top-level window under a point of the screen, or 0; a
     // minimised one counts where its icon is.
-    [[nodiscard]] HWND window_at(gdi::Point screen);
+    [[nodiscard]] HWND window_at(gdi::Point screen) OVIRA_REQUIRES(the_baton);
     // The deepest visible, enabled child of `top` under the point, else `top`.
-    [[nodiscard]] HWND child_at(HWND top, gdi::Point screen);
+    [[nodiscard]] HWND child_at(HWND top, gdi::Point screen) OVIRA_REQUIRES(the_baton);
     // Disabled itself or through a parent.
-    [[nodiscard]] bool disabled(HWND window);
+    [[nodiscard]] bool disabled(HWND window) OVIRA_REQUIRES(the_baton);
 
     // --- Placement --------------------------------------------------------
 
     // Moves and sizes a window to `rect` (screen coordinates), telling it
     // with WM_MOVE and WM_SIZE.
-    void place(HWND window, const RECT& rect, bool repaint);
+    void place(HWND window, const RECT& rect, bool repaint) OVIRA_REQUIRES(the_baton);
     // The whole client area of the window and its children needs painting.
-    void invalidate(HWND window);
+    void invalidate(HWND window) OVIRA_REQUIRES(the_baton);
     // Where a window's icon goes while it is minimised: the first free slot
     // along the bottom of the work area; off the screen while a taskbar
     // shows minimised windows as its buttons.
-    [[nodiscard]] RECT icon_slot(HWND window);
+    [[nodiscard]] RECT icon_slot(HWND window) OVIRA_REQUIRES(the_baton);
     // The part of the screen that maximised windows fill and new windows go
     // to: the whole screen, less what a taskbar keeps for itself.
-    [[nodiscard]] RECT work_area() const { return work_area_; }
-    void set_work_area(const RECT& area) { work_area_ = area; }
-    void set_icons_off_screen(bool off) { icons_off_screen_ = off; }
+    [[nodiscard]] RECT work_area() const OVIRA_REQUIRES(the_baton) { return work_area_; }
+    void set_work_area(const RECT& area) OVIRA_REQUIRES(the_baton) { work_area_ = area; }
+    void set_icons_off_screen(bool off) OVIRA_REQUIRES(the_baton) { icons_off_screen_ = off; }
     // The rectangle to go back to from minimised or maximised.
-    void save_restore_rect(HWND window, const RECT& rect);
-    [[nodiscard]] std::optional<RECT> take_restore_rect(HWND window);
+    void save_restore_rect(HWND window, const RECT& rect) OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] std::optional<RECT> take_restore_rect(HWND window) OVIRA_REQUIRES(the_baton);
 
     // --- Frames -----------------------------------------------------------
 
     // Paints the frame, caption and menu-bar strip of a top-level window
     // again, after its title, style, size or activation changed.
-    void frame_changed(HWND window);
-    [[nodiscard]] HitArea hit_test(HWND window, gdi::Point screen);
+    void frame_changed(HWND window) OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] HitArea hit_test(HWND window, gdi::Point screen) OVIRA_REQUIRES(the_baton);
     // Where a part of a top-level window's frame is on the screen.
-    [[nodiscard]] std::optional<gdi::Rect> part_rect(HWND window, HitArea area);
+    [[nodiscard]] std::optional<gdi::Rect> part_rect(HWND window, HitArea area)
+        OVIRA_REQUIRES(the_baton);
 
     // --- Windows coming and going -----------------------------------------
 
     // DestroyWindow, before the window leaves the store.
-    void window_destroyed(HWND window);
+    void window_destroyed(HWND window) OVIRA_REQUIRES(the_baton);
     // A window the session dropped without DestroyWindow (its task ended).
-    void forget_window(HWND window);
+    void forget_window(HWND window) OVIRA_REQUIRES(the_baton);
 
-    [[nodiscard]] InputState& input() { return input_; }
+    [[nodiscard]] InputState& input() OVIRA_REQUIRES(the_baton) { return input_; }
     // MessageBeep and the clicks that go nowhere; counted, for the tests.
-    void beep() { ++beeps_; }
-    [[nodiscard]] int beeps() const { return beeps_; }
+    void beep() OVIRA_REQUIRES(the_baton) { ++beeps_; }
+    [[nodiscard]] int beeps() const OVIRA_REQUIRES(the_baton) { return beeps_; }
 
   private:
-    [[nodiscard]] Window* get(HWND window);
-    [[nodiscard]] bool is_descendant(HWND window, HWND ancestor);
-    void raise(HWND window);
-    void paint_frame(Window& window);
-    void tell(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
+    [[nodiscard]] Window* get(HWND window) OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] bool is_descendant(HWND window, HWND ancestor) OVIRA_REQUIRES(the_baton);
+    void raise(HWND window) OVIRA_REQUIRES(the_baton);
+    void paint_frame(Window& window) OVIRA_REQUIRES(the_baton);
+    void tell(HWND window, UINT message, WPARAM wparam, LPARAM lparam) OVIRA_REQUIRES(the_baton);
 
     Session& session_;
-    HWND active_ = 0;
-    HWND focus_ = 0;
-    HWND capture_ = 0;
-    std::map<HWND, HWND> last_focus_;  // top-level window -> its focus when it was left
-    std::map<HWND, RECT> restore_rects_;
-    std::list<SentMessage> told_;  // sent without waiting, until handled
+    HWND active_ OVIRA_GUARDED_BY(the_baton) = 0;
+    HWND focus_ OVIRA_GUARDED_BY(the_baton) = 0;
+    HWND capture_ OVIRA_GUARDED_BY(the_baton) = 0;
+    std::map<HWND, HWND> last_focus_
+        OVIRA_GUARDED_BY(the_baton);  // top-level window -> its focus when it was left
+    std::map<HWND, RECT> restore_rects_ OVIRA_GUARDED_BY(the_baton);
+    std::list<SentMessage> told_
+        OVIRA_GUARDED_BY(the_baton);  // sent without waiting, until handled
     InputState input_;
     int beeps_ = 0;
     RECT work_area_{0, 0, frame::kScreenWidth, frame::kScreenHeight};
@@ -197,7 +202,8 @@ class WindowManager {
 
 // Draws the items of a window's menu bar into `strip` (coordinates of the
 // window's surface). The menu code installs it; without it the strip is plain.
-using MenuBarPainter = void (*)(gdi::Painter& painter, const gdi::Rect& strip, const Window& window);
+using MenuBarPainter = void (*)(Session& session, gdi::Painter& painter, const gdi::Rect& strip,
+                                const Window& window);
 void set_menu_bar_painter(MenuBarPainter painter);
 
 // A class's icon in `rect` (16 x 16 in captions, 32 x 32 on the desktop).

@@ -200,7 +200,7 @@ void WindowManager::paint_frame(Window& w) {
     if (!layout.menu_bar.empty()) {
         painter.fill_rect(layout.menu_bar, sys_color(SysColor::menu));
         if (menu_bar_painter != nullptr) {
-            menu_bar_painter(painter, layout.menu_bar, w);
+            menu_bar_painter(session_, painter, layout.menu_bar, w);
         }
     }
     screen_changed();

@@ -46,7 +46,7 @@ void cannot_find(HWND owner, const std::string& name) {
 
 // Makes `folder` the process's current drive and directory.
 bool change_to(pcsys::Machine& machine, dos::Process& process, const std::string& folder) {
-    std::lock_guard guard(machine.lock());
+    pcsys::MachineGuard guard(machine.lock());
     const bool has_drive = folder.size() >= 2 && folder[1] == ':';
     const auto drive =
         has_drive ? static_cast<uint8_t>(std::toupper(static_cast<unsigned char>(folder[0])) - 'A')
@@ -60,7 +60,7 @@ bool change_to(pcsys::Machine& machine, dos::Process& process, const std::string
 bool start_program(HWND owner, const std::string& command_line, const std::string& folder) {
     session::Session& s = *session::Session::current();
     dos::Process process = [&s] {
-        std::lock_guard guard(s.machine().lock());
+        pcsys::MachineGuard guard(s.machine().lock());
         return s.machine().shell();
     }();
     const std::string_view trimmed = base::trim(command_line, base::kWhitespace);

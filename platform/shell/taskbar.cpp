@@ -26,7 +26,7 @@ constexpr UINT kScreenChanged = WM_USER + 0x100;
 constexpr UINT kClockTimer = 1;
 constexpr uint32_t kMinuteMs = 60 * 1000;
 
-session::Session& current_session() {
+session::Session& current_session() OVIRA_ASSERT_CAPABILITY(session::the_baton) {
     return *session::Session::current();
 }
 

@@ -97,7 +97,7 @@ std::string current_directory(const dos::Process& process) {
 
 PromptError dir_command(Machine& machine, dos::Process& process, std::string path,
                         const OutputSink& out) {
-    std::lock_guard guard(machine.lock());
+    pcsys::MachineGuard guard(machine.lock());
     const uint8_t drive = drive_of(process, path);
     if (path.find_first_of("*?") == std::string::npos) {
         uint8_t attributes = 0;
@@ -155,7 +155,7 @@ PromptError dir_command(Machine& machine, dos::Process& process, std::string pat
 PromptError read_dos_file(Machine& machine, dos::Process& process, const std::string& path,
                           const std::function<void(std::span<const uint8_t>)>& sink,
                           uint64_t& total, const std::function<bool()>& stopping) {
-    std::lock_guard guard(machine.lock());
+    pcsys::MachineGuard guard(machine.lock());
     uint16_t handle = 0;
     const uint16_t error = machine.dos().open(process, path, dos::kOpenRead, handle);
     if (error != 0) {
@@ -205,7 +205,7 @@ PromptError type_command(Machine& machine, dos::Process& process, const std::str
 
 PromptError cd_command(Machine& machine, dos::Process& process, const std::string& path,
                        const OutputSink& out) {
-    std::lock_guard guard(machine.lock());
+    pcsys::MachineGuard guard(machine.lock());
     if (path.empty()) {
         out(current_directory(process) + "\n");
         return {};

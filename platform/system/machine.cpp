@@ -156,7 +156,7 @@ void Machine::register_driver(std::string name, DriverFactory factory) {
 }
 
 void Machine::boot() {
-    std::lock_guard guard(lock_);
+    MachineGuard guard(lock_);
     resident_.clear();
     if (dos_) {
         dos_->close_all();
@@ -240,7 +240,7 @@ void Machine::load_drivers() {
 }
 
 bool Machine::insert(uint8_t drive, const std::filesystem::path& image, std::string& error) {
-    std::lock_guard guard(lock_);
+    MachineGuard guard(lock_);
     if (!drives_.is_cdrom(drive)) {
         error = std::string(1, dos::drive_letter(drive)) + ": is not a CD-ROM drive";
         return false;
@@ -255,7 +255,7 @@ bool Machine::insert(uint8_t drive, const std::filesystem::path& image, std::str
 }
 
 bool Machine::eject(uint8_t drive, std::string& error) {
-    std::lock_guard guard(lock_);
+    MachineGuard guard(lock_);
     if (!drives_.is_cdrom(drive)) {
         error = std::string(1, dos::drive_letter(drive)) + ": is not a CD-ROM drive";
         return false;
@@ -265,7 +265,7 @@ bool Machine::eject(uint8_t drive, std::string& error) {
 }
 
 void Machine::interrupt(uint8_t vector, machine::Registers& regs) {
-    std::lock_guard guard(lock_);
+    MachineGuard guard(lock_);
     interrupts_.call(vector, regs);
 }
 

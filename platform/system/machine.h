@@ -25,6 +25,7 @@
 #include "platform/machine/memory.h"
 #include "platform/boot/boot_context.h"
 #include "platform/system/machine_config.h"
+#include "platform/system/machine_lock.h"
 
 namespace pcsys {
 
@@ -92,8 +93,9 @@ public:
     // Calls a software interrupt as a real-mode program would.
     void interrupt(uint8_t vector, machine::Registers& regs);
 
-    // Serialises the machine between the console and running programs.
-    std::recursive_mutex& lock() { return lock_; }
+    // Serialises the machine between the console and running programs;
+    // taken after the session's baton (machine_lock.h).
+    MachineLock& lock() { return lock_; }
 
 private:
     Machine(MachineConfig config, const MachineOptions& options);
@@ -118,7 +120,7 @@ private:
     std::vector<std::unique_ptr<ResidentDriver>> resident_;
     std::vector<std::string> boot_messages_;
     std::vector<std::string> disc_warnings_;  // discs named in machine.ini that are not there
-    std::recursive_mutex lock_;
+    MachineLock lock_;
 };
 
 }  // namespace pcsys

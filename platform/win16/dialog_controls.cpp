@@ -151,7 +151,8 @@ bool is_button_kind(HWND window, DWORD type) {
 
 namespace {
 
-void inspect(session::Session& s, HWND window, session::ControlInfo& info) {
+void inspect(session::Session& s, HWND window, session::ControlInfo& info)
+    OVIRA_REQUIRES(session::the_baton) {
     const session::Window* w = s.windows().get(window);
     if (w != nullptr) {
         // The controls' fonts and the like are the session's.

@@ -72,7 +72,7 @@ void _dos_setdrive(unsigned drive, unsigned* drives) {
     if (p == nullptr || drive == 0 || drive > kDriveLetters) {
         return;
     }
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     (void)p->machine->dos().set_current_drive(*p->process, static_cast<uint8_t>(drive - 1));
 }
 
@@ -82,7 +82,7 @@ char* _getdcwd(int drive, char* buffer, int size) {
         drive > static_cast<int>(kDriveLetters)) {
         return nullptr;
     }
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     const uint8_t number = drive == 0 ? p->process->current_drive : static_cast<uint8_t>(drive - 1);
     std::string directory;
     if (p->machine->dos().current_directory(*p->process, number, directory) != 0) {
@@ -105,7 +105,7 @@ int _chdir(const char* path) {
     if (p == nullptr || path == nullptr) {
         return -1;
     }
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     return p->machine->dos().change_directory(*p->process, path) == 0 ? 0 : -1;
 }
 
@@ -114,7 +114,7 @@ unsigned _dos_findfirst(const char* path, unsigned attributes, find_t* info) {
     if (p == nullptr || path == nullptr || info == nullptr) {
         return dos::kErrorInvalidFunction;
     }
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     dos::FindData data;
     const uint16_t error =
         p->machine->dos().find_first(*p->process, path, static_cast<uint8_t>(attributes), data);
@@ -140,7 +140,7 @@ unsigned _dos_findnext(find_t* info) {
     }
     dos::FindData data = std::move(search->second);
     searches.erase(search);
-    std::lock_guard guard(p->machine->lock());
+    pcsys::MachineGuard guard(p->machine->lock());
     if (const uint16_t error = p->machine->dos().find_next(data); error != 0) {
         return error;
     }

@@ -87,7 +87,7 @@ WORD simulate(pcsys::Machine& machine, BYTE vector, WORD stack_words, REALMODECA
 
 // INT 31h AX=0300h with the structure at ES:DI in the machine's memory.
 void simulate_from_memory(pcsys::Machine& machine, machine::Registers& regs) {
-    std::lock_guard guard(machine.lock());
+    pcsys::MachineGuard guard(machine.lock());
     if (!win16::selector_reaches(regs.es, regs.di(), sizeof(REALMODECALL))) {
         regs.fail(DPMI_INVALID_VALUE);
         return;
@@ -187,7 +187,7 @@ void CallVxdEntry(FARPTR16 entry, VXDREGS* block) {
     }
     VXDREGS regs = *block;
     {
-        std::lock_guard guard(machine->lock());
+        pcsys::MachineGuard guard(machine->lock());
         (*target)(regs);
     }
     *block = regs;

@@ -79,15 +79,7 @@ const gdi::Font* FontObject::realized() const {
 }
 
 ObjectTable& ObjectTable::current() {
-    session::Session* s = session::Session::current();
-    if (s == nullptr) {
-        s = session::Session::driven();
-    }
-    if (s != nullptr) {
-        return s->local<ObjectTable>();
-    }
-    thread_local ObjectTable own;
-    return own;
+    return session::Session::local_of_thread<ObjectTable>();
 }
 
 ObjectTable::ObjectTable() {

@@ -16,25 +16,42 @@ namespace win16::menus {
 
 namespace {
 
-// Only touched with the baton.
-std::map<HMENU, Menu>& table() {
-    static std::map<HMENU, Menu> menus;
-    return menus;
+// The session's menus, which go with it. Only touched with the baton.
+struct MenuTable {
+    std::map<HMENU, Menu> menus;
+    HMENU last = 0;
+};
+
+MenuTable& menu_table() {
+    return session::Session::local_of_thread<MenuTable>();
 }
 
-// Odd numbers: window handles are multiples of four, so a menu handle is
-// never mistaken for a window.
+std::map<HMENU, Menu>& table() {
+    return menu_table().menus;
+}
+
+// Odd numbers from 0x0F01 to 0xFFFF, round again past the last: window
+// handles are multiples of four, so a menu handle is never mistaken for a
+// window. 0 when every one is taken.
 HMENU new_menu() {
-    static HMENU next = 0x0F01;
-    do {
-        next = static_cast<HMENU>(next + 2 < 0x0F01 ? 0x0F01 : next + 2);
-    } while (table().count(next) != 0);
-    table()[next];
-    return next;
+    MenuTable& t = menu_table();
+    constexpr HMENU kFirst = 0x0F01;
+    constexpr HMENU kLast = 0xFFFF;
+    for (int tried = 0; tried < (kLast - kFirst) / 2 + 1; ++tried) {
+        t.last = t.last < kFirst || t.last >= kLast ? kFirst : static_cast<HMENU>(t.last + 2);
+        if (t.menus.count(t.last) == 0) {
+            t.menus[t.last];
+            return t.last;
+        }
+    }
+    return 0;
 }
 
 HMENU from_template(const std::vector<ovira::resources::MenuItem>& items) {
     const HMENU handle = new_menu();
+    if (handle == 0) {
+        return 0;
+    }
     std::vector<Item> built;
     for (const ovira::resources::MenuItem& source : items) {
         Item item;

@@ -145,6 +145,7 @@ session::Outcome choose_menu_item(session::Automation& automation, session::Sess
     std::string keys;
     {
         session::BatonGuard guard(session.baton());
+        const session::Session::Visit visit(session);
         Found found;
         if (auto failed = locate_item(session, class_name, id_or_path, found); !failed.ok()) {
             return failed;
@@ -184,6 +185,7 @@ session::Outcome choose_menu_item(session::Automation& automation, session::Sess
 session::Outcome menu_item_state(session::Session& session, std::string_view class_name,
                                  std::string_view id_or_path, ItemState& state) {
     session::BatonGuard guard(session.baton());
+    const session::Session::Visit visit(session);
     Found found;
     if (auto failed = locate_item(session, class_name, id_or_path, found); !failed.ok()) {
         return failed;

@@ -48,7 +48,10 @@ void draw_label(gdi::Painter& painter, std::string_view text, gdi::Rect rect, bo
     gdi::draw_text(painter, text, *font, rect, kLabelFormat, sys_color(SysColor::menu_text));
 }
 
-void paint_bar(gdi::Painter& painter, const gdi::Rect& strip, const session::Window& w) {
+void paint_bar(session::Session& s, gdi::Painter& painter, const gdi::Rect& strip,
+               const session::Window& w) OVIRA_REQUIRES(session::the_baton) {
+    // Frames are drawn by whoever holds the baton; the menus are the session's.
+    const session::Session::Visit visit(s);
     const Menu* bar = find(w.menu);
     if (bar == nullptr) {
         return;

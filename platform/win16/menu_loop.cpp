@@ -14,9 +14,15 @@ namespace win16::menus {
 
 namespace detail {
 
+namespace {
+// The session's open menu loops, by the window that owns each.
+struct Trackers {
+    std::map<HWND, Tracker*> open;
+};
+}  // namespace
+
 std::map<HWND, Tracker*>& trackers() {
-    static std::map<HWND, Tracker*> open;
-    return open;
+    return session::Session::local_of_thread<Trackers>().open;
 }
 
 void Loop::redraw_bar() {

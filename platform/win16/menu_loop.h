@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "platform/gdi/geometry.h"
+#include "platform/session/baton.h"
 #include "platform/win16/menu_objects.h"
 
 namespace session {
@@ -68,24 +69,26 @@ class Loop {
   public:
     Loop(session::Session& s, Tracker& t) : s_(s), t_(t) {}
 
-    void open_bar_item(size_t index, bool select_first);
+    void open_bar_item(size_t index, bool select_first) OVIRA_REQUIRES(session::the_baton);
     void open_popup(HMENU menu, gdi::Point at, int index, bool select_first,
-                    const PopupLook& look = {}, bool above = false);
-    void close_from(size_t level);
-    void close_all() { close_from(0); }
-    void select_bar(size_t index, bool open);
-    void choose(const Item& item);
-    void mouse(const MSG& msg);
-    void key(WPARAM key);
-    void redraw_bar();
-    bool mnemonic_key(char letter);
+                    const PopupLook& look = {}, bool above = false)
+        OVIRA_REQUIRES(session::the_baton);
+    void close_from(size_t level) OVIRA_REQUIRES(session::the_baton);
+    void close_all() OVIRA_REQUIRES(session::the_baton) { close_from(0); }
+    void select_bar(size_t index, bool open) OVIRA_REQUIRES(session::the_baton);
+    void choose(const Item& item) OVIRA_REQUIRES(session::the_baton);
+    void mouse(const MSG& msg) OVIRA_REQUIRES(session::the_baton);
+    void key(WPARAM key) OVIRA_REQUIRES(session::the_baton);
+    void redraw_bar() OVIRA_REQUIRES(session::the_baton);
+    bool mnemonic_key(char letter) OVIRA_REQUIRES(session::the_baton);
 
   private:
-    std::optional<std::pair<size_t, size_t>> item_at(gdi::Point at);
-    std::optional<size_t> bar_item_at(gdi::Point at);
-    void hover(size_t level, size_t index, bool open_nested);
-    void step(Level& level, int direction);
-    void bar_step(int direction);
+    std::optional<std::pair<size_t, size_t>> item_at(gdi::Point at)
+        OVIRA_REQUIRES(session::the_baton);
+    std::optional<size_t> bar_item_at(gdi::Point at) OVIRA_REQUIRES(session::the_baton);
+    void hover(size_t level, size_t index, bool open_nested) OVIRA_REQUIRES(session::the_baton);
+    void step(Level& level, int direction) OVIRA_REQUIRES(session::the_baton);
+    void bar_step(int direction) OVIRA_REQUIRES(session::the_baton);
 
     session::Session& s_;
     Tracker& t_;
@@ -93,6 +96,7 @@ class Loop {
 
 // Runs the loop until an item is chosen or the menu is closed, then
 // posts the choice to `top`.
-void run_loop(session::Session& s, Tracker& tracker, Loop& loop, HWND top);
+void run_loop(session::Session& s, Tracker& tracker, Loop& loop, HWND top)
+    OVIRA_REQUIRES(session::the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
 
 }  // namespace win16::menus::detail

@@ -107,7 +107,7 @@ std::string profile_text(const char* file) {
     if (file == nullptr || !files) {
         return {};
     }
-    std::lock_guard guard(pcsys::current_program().machine->lock());
+    pcsys::MachineGuard guard(pcsys::current_program().machine->lock());
     return read_profile(*files, profile_path(file)).text;
 }
 
@@ -143,7 +143,7 @@ BOOL WritePrivateProfileString(const char* section, const char* key, const char*
     if (section == nullptr || file == nullptr || *file == '\0' || !files) {
         return FALSE;
     }
-    std::lock_guard guard(pcsys::current_program().machine->lock());
+    pcsys::MachineGuard guard(pcsys::current_program().machine->lock());
     const std::string path = profile_path(file);
     const ProfileFile old = read_profile(*files, path);
     if (old.state == ProfileFile::State::unreadable) {

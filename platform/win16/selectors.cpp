@@ -38,7 +38,7 @@ void release_program_selectors() {
         return;
     }
     pcsys::Machine& machine = *program_selectors->machine;
-    std::lock_guard guard(machine.lock());
+    pcsys::MachineGuard guard(machine.lock());
     for (uint16_t selector : program_selectors->table.selectors_in_use(SelectorUse::dos_memory)) {
         machine.dos_memory().free(program_selectors->table.find(selector)->dos_segment);
     }
@@ -180,7 +180,7 @@ DWORD GlobalDosAlloc(DWORD bytes) {
     if (s == nullptr || bytes == 0 || bytes > kLargestDosBlock) {
         return 0;
     }
-    std::lock_guard guard(s->machine->lock());
+    pcsys::MachineGuard guard(s->machine->lock());
     auto& dos_memory = s->machine->dos_memory();
     const auto segment = dos_memory.allocate(static_cast<uint16_t>((bytes + 15) / 16));
     if (!segment) {
@@ -201,7 +201,7 @@ UINT GlobalDosFree(UINT selector) {
     if (descriptor == nullptr || descriptor->use != SelectorUse::dos_memory) {
         return selector;
     }
-    std::lock_guard guard(s->machine->lock());
+    pcsys::MachineGuard guard(s->machine->lock());
     s->machine->dos_memory().free(descriptor->dos_segment);
     s->table.free(selector);
     return 0;
@@ -209,49 +209,49 @@ UINT GlobalDosFree(UINT selector) {
 
 BYTE FarReadByte(FARPTR16 pointer, WORD at) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     return s.machine->memory().read8(
         checked_address(s, pointer.selector, far_offset(pointer, at), 1));
 }
 
 WORD FarReadWord(FARPTR16 pointer, WORD at) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     return s.machine->memory().read16(
         checked_address(s, pointer.selector, far_offset(pointer, at), 2));
 }
 
 DWORD FarReadDword(FARPTR16 pointer, WORD at) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     return s.machine->memory().read32(
         checked_address(s, pointer.selector, far_offset(pointer, at), 4));
 }
 
 void FarWriteByte(FARPTR16 pointer, WORD at, BYTE value) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     s.machine->memory().write8(checked_address(s, pointer.selector, far_offset(pointer, at), 1),
                                value);
 }
 
 void FarWriteWord(FARPTR16 pointer, WORD at, WORD value) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     s.machine->memory().write16(checked_address(s, pointer.selector, far_offset(pointer, at), 2),
                                 value);
 }
 
 void FarWriteDword(FARPTR16 pointer, WORD at, DWORD value) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     s.machine->memory().write32(checked_address(s, pointer.selector, far_offset(pointer, at), 4),
                                 value);
 }
 
 void FarRead(FARPTR16 pointer, WORD at, void* out, WORD count) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     const uint32_t linear = checked_address(s, pointer.selector, far_offset(pointer, at), count);
     if (count != 0) {
         s.machine->memory().read(linear, std::span(static_cast<uint8_t*>(out), count));
@@ -260,7 +260,7 @@ void FarRead(FARPTR16 pointer, WORD at, void* out, WORD count) {
 
 void FarWrite(FARPTR16 pointer, WORD at, const void* in, WORD count) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     const uint32_t linear = checked_address(s, pointer.selector, far_offset(pointer, at), count);
     if (count != 0) {
         s.machine->memory().write(linear, std::span(static_cast<const uint8_t*>(in), count));
@@ -269,7 +269,7 @@ void FarWrite(FARPTR16 pointer, WORD at, const void* in, WORD count) {
 
 void FarFill(FARPTR16 pointer, WORD at, BYTE value, WORD count) {
     ProgramSelectors& s = selectors();
-    std::lock_guard guard(s.machine->lock());
+    pcsys::MachineGuard guard(s.machine->lock());
     s.machine->memory().fill(checked_address(s, pointer.selector, far_offset(pointer, at), count),
                              count, value);
 }

@@ -12,7 +12,7 @@ using session::Window;
 
 namespace {
 
-Session* active() { return Session::current(); }
+Session* active() OVIRA_ASSERT_CAPABILITY(session::the_baton) { return Session::current(); }
 
 Window* window_of(HWND handle) {
     Session* s = active();
@@ -22,7 +22,7 @@ Window* window_of(HWND handle) {
 int16_t width_of(const RECT& r) { return static_cast<int16_t>(r.right - r.left); }
 int16_t height_of(const RECT& r) { return static_cast<int16_t>(r.bottom - r.top); }
 
-session::WindowManager& manager() {
+session::WindowManager& manager() OVIRA_ASSERT_CAPABILITY(session::the_baton) {
     return active()->window_manager();
 }
 

@@ -20,7 +20,7 @@ using session::Window;
 
 namespace {
 
-Session* active() { return Session::current(); }
+Session* active() OVIRA_ASSERT_CAPABILITY(session::the_baton) { return Session::current(); }
 
 Window* window_of(HWND handle) {
     Session* s = active();

@@ -2,7 +2,8 @@
 # against the layers: a folder may include its own headers and those of
 # the folders under it, as the table below has them (the build's link
 # graph; docs/architecture.md draws it). Tests, benchmarks and fuzz
-# targets may include anything. Run with -DROOT=<the source tree>.
+# targets may include anything. Run with -DROOT=<the source tree> and,
+# to hold the table to the build's links, -DLINKS=<links.cmake>.
 
 cmake_minimum_required(VERSION 3.20)
 
@@ -69,6 +70,39 @@ foreach(_f ${_folders})
   endforeach()
   list(REMOVE_DUPLICATES _sees_${_f})
 endforeach()
+
+# The table against the build's links (LINKS, written at configure time):
+# what a folder sees through its links, in turn, must be what the table
+# lets it see, up to folders that build nothing (resources/).
+if(LINKS)
+  include(${LINKS})
+  foreach(_f ${_folders})
+    set(_linked_${_f} ${_f})
+    foreach(_u ${_links_${_f}})
+      if(_u STREQUAL "API")
+        list(APPEND _linked_${_f} ${_api})
+      elseif(NOT DEFINED _linked_${_u})
+        message(FATAL_ERROR "${_f} links ${_u}, which is not under it in the table")
+      else()
+        list(APPEND _linked_${_f} ${_linked_${_u}})
+      endif()
+    endforeach()
+    set(_extra ${_sees_${_f}})
+    list(REMOVE_ITEM _extra ${_linked_${_f}})
+    set(_missing ${_linked_${_f}})
+    list(REMOVE_ITEM _missing ${_sees_${_f}})
+    set(_unbuilt ${_extra})
+    if(_library_folders)
+      list(REMOVE_ITEM _extra ${_library_folders})
+      list(REMOVE_ITEM _unbuilt ${_extra})
+    endif()
+    if(_missing OR _unbuilt)
+      message(FATAL_ERROR "the table and the links differ for ${_f}: "
+                          "linked but not in the table: ${_missing}; "
+                          "in the table but not linked: ${_unbuilt}")
+    endif()
+  endforeach()
+endif()
 
 # Folders of code: each must be in the table.
 set(_code_tops platform tools pc seeklog dostool driverlink progress dialogs fmv certify

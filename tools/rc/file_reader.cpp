@@ -7,19 +7,11 @@
 #include <cerrno>
 #include <cstring>
 
+#include "platform/base/unique_fd.h"
+
 namespace ovira::rc {
 
 namespace {
-
-// Closes the descriptor when it goes.
-struct Descriptor {
-    int fd;
-    ~Descriptor() {
-        if (fd >= 0) {
-            ::close(fd);
-        }
-    }
-};
 
 std::string reason(int error) {
     switch (error) {
@@ -45,13 +37,13 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
         return std::nullopt;
     }
     // Not blocking: a FIFO named as a bitmap must not hang the build.
-    const Descriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-    if (file.fd < 0) {
+    const base::UniqueFd file(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK));
+    if (!file.valid()) {
         why = reason(errno);
         return std::nullopt;
     }
     struct stat info {};
-    if (::fstat(file.fd, &info) != 0) {
+    if (::fstat(file.get(), &info) != 0) {
         why = reason(errno);
         return std::nullopt;
     }
@@ -66,7 +58,7 @@ std::optional<std::string> read_whole_file(const std::filesystem::path& path, st
     std::string bytes;
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(file.fd, buffer, sizeof buffer);
+        const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }

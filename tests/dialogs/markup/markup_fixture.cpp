@@ -1,4 +1,5 @@
 #include "tests/dialogs/markup/markup_fixture.h"
+#include "tests/support/test_program.h"
 
 #include <algorithm>
 
@@ -127,19 +128,8 @@ int markup_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
     dialogs::LinkMessageDialogs(instance, &help_used);
     ShowWindow(world().main, SW_SHOWNORMAL);
     UpdateWindow(world().main);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     return 0;
-}
-
-// Names that outlive the posts that carry them.
-const char* stored(const std::string& name) {
-    static std::vector<std::unique_ptr<std::string>> names;
-    names.push_back(std::make_unique<std::string>(name));
-    return names.back()->c_str();
 }
 
 }  // namespace
@@ -168,16 +158,16 @@ void MarkupTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void MarkupTest::open(const std::string& name) {
-    post(world().main, kOpenTest, 0, PtrToLParam(stored(name)));
+    post(world().main, kOpenTest, 0, PtrToLParam(testing_support::lasting(name)));
 }
 
 void MarkupTest::show(const std::string& name, int16_t context, const char* pending) {
     if (pending != nullptr) {
         const std::string text = pending;
-        on_task(world().main, [text](HWND) { dialogs::pending_text = stored(text); });
+        on_task(world().main, [text](HWND) { dialogs::pending_text = testing_support::lasting(text); });
     }
     post(world().main, kShowMessage, static_cast<WPARAM>(static_cast<uint16_t>(context)),
-         PtrToLParam(stored(name)));
+         PtrToLParam(testing_support::lasting(name)));
 }
 
 void MarkupTest::on_task(HWND window, std::function<void(HWND)> fn) {

@@ -9,6 +9,7 @@
 #include "platform/resources/resource_table.h"
 #include "platform/win16/windows.h"
 #include "tests/pc/console_fixture.h"
+#include "tests/support/test_program.h"
 
 namespace console_test {
 const ovira::resources::ResourceTable& note_resources();
@@ -49,11 +50,7 @@ int note_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
                                300, 200, 0, 0, instance, nullptr);
     ShowWindow(window, show);
     UpdateWindow(window);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     ++note_ends;
     return 0;
 }

@@ -5,6 +5,7 @@
 #include "platform/session/session.h"
 #include "platform/win16/windows.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/test_program.h"
 
 namespace icons_test {
 const ovira::resources::ResourceTable& resources();
@@ -57,11 +58,7 @@ int icon_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
                                50, 50, 200, 120, 0, 0, instance, nullptr);
     ShowWindow(window, SW_SHOW);
     UpdateWindow(window);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     return 0;
 }
 

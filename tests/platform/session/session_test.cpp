@@ -7,6 +7,7 @@
 #include "platform/win16/kernel.h"
 #include "platform/win16/user.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/test_program.h"
 
 namespace {
 
@@ -66,12 +67,7 @@ int ticker_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
     }
     ShowWindow(window, show);
     SetTimer(window, 1, 3000, nullptr);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
-    return msg.wParam;
+    return static_cast<int>(testing_support::message_loop());
 }
 
 LRESULT CALLBACK_child(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {

@@ -1,5 +1,5 @@
 // Two machines in one process, each with its session: what one session's
-// tasks make (GDI objects, control state), what one machine's drivers offer
+// tasks make (GDI objects, control state, menus), what one machine's drivers offer
 // (virtual-device entry points) and what one session's program table
 // carries (resources) the other does not see, although the handle numbers
 // of both run alike.
@@ -157,6 +157,16 @@ INSTANTIATE_TEST_SUITE_P(
                                return IsWindow(static_cast<HWND>(check)) &&
                                       SendMessage(static_cast<HWND>(check), BM_GETCHECK, 0, 0) ==
                                           BST_CHECKED;
+                           }},
+                      Kind{"menu",
+                           [] {
+                               const HMENU menu = CreatePopupMenu();
+                               AppendMenu(menu, MF_STRING, 7, "First");
+                               return DWORD{menu};
+                           },
+                           [] { CreatePopupMenu(); },
+                           [](DWORD menu) {
+                               return GetMenuItemCount(static_cast<HMENU>(menu)) == 1;
                            }},
                       Kind{"virtual_device", [] { return DWORD{0}; }, nullptr,
                            [](DWORD) { return entry_point(kDeviceId) != FARNULL; }},

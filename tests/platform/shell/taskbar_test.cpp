@@ -10,6 +10,7 @@
 #include "platform/session/window_manager.h"
 #include "platform/win16/windows.h"
 #include "tests/platform/shell/shell_fixture.h"
+#include "tests/support/test_program.h"
 
 namespace shell_test {
 
@@ -52,11 +53,7 @@ int pad_main(HINSTANCE instance, HINSTANCE previous, char* command_line, int16_t
         0, 0, instance, nullptr);
     ShowWindow(window, line.find("max") != std::string::npos ? SW_MAXIMIZE : show);
     UpdateWindow(window);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     return 0;
 }
 

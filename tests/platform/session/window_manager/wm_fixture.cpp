@@ -1,4 +1,5 @@
 #include "tests/platform/session/window_manager/wm_fixture.h"
+#include "tests/support/test_program.h"
 
 #include "platform/machine/memory.h"
 #include "platform/win16/message_box.h"
@@ -118,13 +119,9 @@ int app_main(HINSTANCE instance, HINSTANCE, char* tail, int16_t) {
     }
     ShowWindow(window, app.show);
     UpdateWindow(window);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    const WPARAM quit = testing_support::message_loop();
     ++world().quit_reached;
-    return msg.wParam;
+    return static_cast<int>(quit);
 }
 
 void WindowManagerTest::SetUp() {

@@ -1,4 +1,5 @@
 #include "tests/platform/win16/dialogs/dialog_fixture.h"
+#include "tests/support/test_program.h"
 
 #include "platform/resources/resource_table.h"
 
@@ -97,19 +98,8 @@ int dlg_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
     ShowWindow(world().main, SW_SHOWNORMAL);
     UpdateWindow(world().main);
     SetTimer(world().main, 1, 100, nullptr);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     return 0;
-}
-
-// Names that outlive the posts that carry them.
-const char* stored(const std::string& name) {
-    static std::vector<std::unique_ptr<std::string>> names;
-    names.push_back(std::make_unique<std::string>(name));
-    return names.back()->c_str();
 }
 
 }  // namespace
@@ -131,7 +121,7 @@ void DialogTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 void DialogTest::open(const std::string& name) {
-    post(world().main, kOpen, 0, PtrToLParam(stored(name)));
+    post(world().main, kOpen, 0, PtrToLParam(testing_support::lasting(name)));
 }
 
 session::ControlInfo DialogTest::control(int16_t id) {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "tests/platform/win16/gdi/session_fixture.h"
+#include "tests/support/test_program.h"
 
 namespace gdi_api_test {
 namespace {
@@ -183,11 +184,7 @@ int chart_main(HINSTANCE instance, HINSTANCE, char*, int16_t show) {
                                  260, 160, 0, 0, instance, nullptr);
     ShowWindow(report.window, show);
     UpdateWindow(report.window);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     return 0;
 }
 

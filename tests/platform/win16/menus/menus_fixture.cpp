@@ -1,4 +1,5 @@
 #include "tests/platform/win16/menus/menus_fixture.h"
+#include "tests/support/test_program.h"
 
 #include "platform/resources/resource_table.h"
 
@@ -59,11 +60,7 @@ int menu_app_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
                                instance, nullptr);
     ShowWindow(main_window, SW_SHOWNORMAL);
     UpdateWindow(main_window);
-    MSG msg;
-    while (GetMessage(&msg, 0, 0, 0)) {
-        TranslateMessage(&msg);
-        DispatchMessage(&msg);
-    }
+    testing_support::message_loop();
     return 0;
 }
 
