@@ -266,6 +266,14 @@ void MachineTest::end_session() {
     session_.reset();
 }
 
+void MachineTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
+    {
+        session::BatonGuard guard(session_->baton());
+        session_->post(window, message, wparam, lparam);
+    }
+    session_->settle();
+}
+
 void MachineTest::start(const std::string& command_line, int16_t show) {
     ASSERT_GE(start_program(*session_, *machine_, command_line, show), 32u) << command_line;
     session_->settle();

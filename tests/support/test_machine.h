@@ -161,6 +161,8 @@ class MachineTest : public ::testing::Test {
     // when it does not start.
     void start(const std::string& command_line, int16_t show = SW_SHOWNORMAL);
     void settle() { session_->settle(); }
+    // Posts a message, holding the baton, and lets the session settle.
+    void post(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     void run_for(uint32_t ms) { session_->run(ms); }
     // Runs `fn` holding the baton, as a task would.
     template <typename Fn>

@@ -149,14 +149,6 @@ void MarkupTest::SetUp() {
     ASSERT_NE(world().main, 0);
 }
 
-void MarkupTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    {
-        session::BatonGuard guard(session_->baton());
-        session_->post(window, message, wparam, lparam);
-    }
-    session_->settle();
-}
-
 void MarkupTest::open(const std::string& name) {
     post(world().main, kOpenTest, 0, PtrToLParam(testing_support::lasting(name)));
 }

@@ -56,7 +56,6 @@ class MarkupTest : public testing_support::MachineTest {
   protected:
     void SetUp() override;
 
-    void post(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
     // Opens a dialog of the test script from the main window.
     void open(const std::string& name);
     // Opens a message dialog from the main window; `pending` becomes the

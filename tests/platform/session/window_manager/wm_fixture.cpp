@@ -143,14 +143,6 @@ HWND WindowManagerTest::start_app(const std::string& name, const AppWindow& app)
     return it == world().windows.end() ? HWND{0} : it->second;
 }
 
-void WindowManagerTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    {
-        session::BatonGuard guard(session_->baton());
-        session_->post(window, message, wparam, lparam);
-    }
-    session_->settle();
-}
-
 session::WindowInfo WindowManagerTest::info(HWND window) {
     for (const session::WindowInfo& i : automation_->list_windows()) {
         if (i.handle == window) {

@@ -93,8 +93,6 @@ class WindowManagerTest : public testing_support::MachineTest {
     // Starts the app under `name` (its command tail) and lets it settle.
     HWND start_app(const std::string& name, const AppWindow& app);
     UINT start(const std::string& command_line);
-    // Posts a message to a window and lets the session settle.
-    void post(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
 
     [[nodiscard]] gdi::Surface screen() { return automation_->frame(); }
     [[nodiscard]] gdi::Color pixel(int x, int y) { return screen().color_at(x, y); }

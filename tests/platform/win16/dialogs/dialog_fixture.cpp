@@ -112,14 +112,6 @@ void DialogTest::SetUp() {
     ASSERT_NE(world().main, 0);
 }
 
-void DialogTest::post(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
-    {
-        session::BatonGuard guard(session_->baton());
-        session_->post(window, message, wparam, lparam);
-    }
-    session_->settle();
-}
-
 void DialogTest::open(const std::string& name) {
     post(world().main, kOpen, 0, PtrToLParam(testing_support::lasting(name)));
 }

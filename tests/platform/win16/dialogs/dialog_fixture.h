@@ -54,7 +54,7 @@ class DialogTest : public testing_support::MachineTest {
 
     // Starts the program and opens a dialog from its main window.
     void open(const std::string& name);
-    void post(HWND window, UINT message, WPARAM wparam = 0, LPARAM lparam = 0);
+
     [[nodiscard]] session::ControlInfo control(int16_t id);
     [[nodiscard]] HWND focus();
     [[nodiscard]] int16_t focus_id();

@@ -76,11 +76,7 @@ void MenusTest::SetUp() {
 }
 
 void MenusTest::post(UINT message, WPARAM wparam, LPARAM lparam) {
-    {
-        session::BatonGuard guard(session_->baton());
-        session_->post(window_, message, wparam, lparam);
-    }
-    session_->settle();
+    MachineTest::post(window_, message, wparam, lparam);
 }
 
 void MenusTest::in_task(std::function<void(HWND)> job) {
