@@ -61,6 +61,12 @@ class BenchPc {
         buffer_ = *machine_->dos_memory().allocate(32 * kSector / 16);
     }
 
+    // Boots the machine again: the driver loads afresh and opens the file.
+    void reboot() {
+        machine_->boot();
+        buffer_ = *machine_->dos_memory().allocate(32 * kSector / 16);
+    }
+
     [[nodiscard]] std::filesystem::path file() const {
         return folder_.path() / "drives/c/cvira10.QVX";
     }
@@ -288,6 +294,69 @@ void BM_MissesAgainstPlainRead(benchmark::State& state) {
     state.counters["cpu_ratio"] = median(miss_cpu) / median(plain_cpu);
 }
 
+// The first pass of reads after a boot, all acceleration-file hits, then
+// the same reads again (RAM hits now: the default RAM cache holds the
+// pass), and a plain pread of the same slots from the file, in turns. The
+// second argument drops the file's pages from the host's cache before the
+// first pass and before the plain read.
+void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
+    BenchPc pc("");
+    pc.read_all(kDiscSectors, 16);
+    pc.write_back();
+    PlainReader plain(pc.file(), cachedriver::kHeaderBytes);
+    const auto count = static_cast<uint16_t>(state.range(0));
+    constexpr uint32_t kPass = 1000;
+    std::vector<double> first, later, plain_wall;
+    uint32_t lba = 0;
+    const auto timed = [](auto&& pass) {
+        const auto start = std::chrono::steady_clock::now();
+        pass();
+        return std::chrono::duration<double, std::nano>(std::chrono::steady_clock::now() - start)
+            .count();
+    };
+    const bool cold = state.range(1) != 0;
+    const auto drop_pages = [&] {
+        if (cold) {
+            const int fd = ::open(pc.file().c_str(), O_RDONLY | O_CLOEXEC);
+            ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+            ::close(fd);
+        }
+    };
+    for (auto _ : state) {
+        state.PauseTiming();
+        pc.reboot();
+        if (lba + kPass > kDiscSectors) {
+            lba = 0;
+        }
+        drop_pages();
+        const uint64_t before = pc.cd_sectors();
+        state.ResumeTiming();
+        const auto through_driver = [&] {
+            for (uint32_t i = 0; i < kPass; i += count) {
+                pc.read(lba + i, count);
+            }
+        };
+        first.push_back(timed(through_driver));
+        later.push_back(timed(through_driver));
+        drop_pages();
+        plain_wall.push_back(timed([&] {
+            for (uint32_t i = 0; i < kPass; i += count) {
+                plain.read(lba + i, count);
+            }
+        }));
+        if (pc.cd_sectors() != before) {
+            state.SkipWithError("file hits went to the CD");
+            return;
+        }
+        lba += kPass;
+    }
+    state.counters["first_ns"] = median(first) / kPass;
+    state.counters["later_ns"] = median(later) / kPass;
+    state.counters["plain_ns"] = median(plain_wall) / kPass;
+    state.counters["first_ratio"] = median(first) / median(plain_wall);
+    state.counters["later_ratio"] = median(later) / median(plain_wall);
+}
+
 void BM_PlainImageRead(benchmark::State& state) {
     PlainReader plain(bench_support::pattern_disc(kDiscSectors), 0);
     run_cycle(state, kDiscSectors, [&](uint32_t lba, uint32_t n) { plain.read(lba, n); });
@@ -302,6 +371,9 @@ BENCHMARK(BM_MissesNoFile)->Arg(1)->Arg(16);
 BENCHMARK(BM_MissesOnDisk)->Arg(1)->Arg(16)->UseRealTime();
 BENCHMARK(BM_PlainImageRead)->Arg(1)->Arg(16);
 BENCHMARK(BM_MissesAgainstPlainRead)->Arg(1)->Arg(16)->MinTime(2.0);
+BENCHMARK(BM_FileHitsAfterBootAgainstPlainRead)
+    ->ArgsProduct({{1, 16}, {0, 1}})
+    ->MinTime(2.0);
 
 }  // namespace
 

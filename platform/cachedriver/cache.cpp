@@ -243,8 +243,7 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
         }
         // A run of sectors in consecutive slots is one read.
         uint32_t n = 1;
-        while (i + n < count && missing_[i + n] != 0 &&
-               secondary_->find(base + i + n) == *slot + n) {
+        while (i + n < count && missing_[i + n] != 0 && secondary_->holds(*slot + n, base + i + n)) {
             ++n;
         }
         const auto part = out.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes);

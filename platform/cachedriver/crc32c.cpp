@@ -4,6 +4,7 @@
 #include <cstring>
 
 #if defined(__x86_64__)
+#include <immintrin.h>
 #include <nmmintrin.h>
 #endif
 
@@ -117,12 +118,173 @@ bool has_instruction() {
     }();
     return has;
 }
+
+// Folding by carry-less multiplication, 64 bytes a step: four 16-byte
+// blocks are each moved 512 bits on (multiplied by x^512 mod P, in two
+// halves) and added to the blocks there; the last block left goes through
+// the instruction above. In the reflected order a 64-bit half holding
+// polynomial Q (bit i the coefficient of x^(63 - i)) times one holding K
+// gives Q K x in the 128-bit order, so each constant is x^(n - 1) mod P.
+constexpr uint64_t kPolynomialFull = 0x11EDC6F41;  // x^32 + ... + 1, not reflected
+
+constexpr uint64_t reflected_power(uint32_t n) {
+    uint64_t r = 1;
+    for (uint32_t k = 0; k < n; ++k) {
+        r <<= 1;
+        if ((r & (uint64_t{1} << 32)) != 0) {
+            r ^= kPolynomialFull;
+        }
+    }
+    uint64_t reflected = 0;
+    for (int d = 0; d < 32; ++d) {
+        if ((r >> d & 1) != 0) {
+            reflected |= uint64_t{1} << (63 - d);
+        }
+    }
+    return reflected;
+}
+
+// The two halves' multipliers for a move of `bits`: the low half (higher
+// powers) by x^(bits + 64), the high half by x^bits.
+struct Fold {
+    uint64_t low;
+    uint64_t high;
+};
+constexpr Fold fold_of(uint32_t bits) {
+    return {reflected_power(bits + 64 - 1), reflected_power(bits - 1)};
+}
+constexpr Fold kFold2048 = fold_of(2048);
+constexpr Fold kFold512 = fold_of(512);
+constexpr Fold kFold128 = fold_of(128);
+
+__attribute__((target("sse4.2,pclmul"))) __m128i fold(__m128i x, __m128i k, __m128i next) {
+    return _mm_xor_si128(_mm_xor_si128(_mm_clmulepi64_si128(x, k, 0x00),
+                                       _mm_clmulepi64_si128(x, k, 0x11)),
+                         next);
+}
+
+__attribute__((target("sse4.2,pclmul"))) uint32_t by_folding(uint32_t crc,
+                                                            std::span<const uint8_t> bytes) {
+    const uint8_t* at = bytes.data();
+    size_t left = bytes.size();
+    const auto load = [](const uint8_t* p) {
+        return _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+    };
+    __m128i x0 = _mm_xor_si128(load(at), _mm_cvtsi32_si128(static_cast<int>(crc)));
+    __m128i x1 = load(at + 16);
+    __m128i x2 = load(at + 32);
+    __m128i x3 = load(at + 48);
+    at += 64;
+    left -= 64;
+    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(kFold512.high),
+                                        static_cast<long long>(kFold512.low));
+    for (; left >= 64; left -= 64, at += 64) {
+        x0 = fold(x0, k512, load(at));
+        x1 = fold(x1, k512, load(at + 16));
+        x2 = fold(x2, k512, load(at + 32));
+        x3 = fold(x3, k512, load(at + 48));
+    }
+    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kFold128.high),
+                                        static_cast<long long>(kFold128.low));
+    __m128i x = fold(fold(fold(x0, k128, x1), k128, x2), k128, x3);
+    for (; left >= 16; left -= 16, at += 16) {
+        x = fold(x, k128, load(at));
+    }
+    uint64_t wide = _mm_crc32_u64(0, static_cast<uint64_t>(_mm_cvtsi128_si64(x)));
+    wide = _mm_crc32_u64(wide, static_cast<uint64_t>(_mm_extract_epi64(x, 1)));
+    for (; left >= 8; left -= 8, at += 8) {
+        wide = _mm_crc32_u64(wide, load64(at));
+    }
+    crc = static_cast<uint32_t>(wide);
+    for (; left > 0; --left, ++at) {
+        crc = _mm_crc32_u8(crc, *at);
+    }
+    return crc;
+}
+
+// The same four blocks at a time in one wide register, four registers:
+// 256 bytes a step.
+__attribute__((target("avx512f,vpclmulqdq"))) __m512i wide_fold(__m512i x, __m512i k,
+                                                                 __m512i next) {
+    return _mm512_ternarylogic_epi64(_mm512_clmulepi64_epi128(x, k, 0x00),
+                                     _mm512_clmulepi64_epi128(x, k, 0x11), next, 0x96);
+}
+
+__attribute__((target("avx512f"))) __m512i wide_constant(const Fold& f) {
+    const auto low = static_cast<long long>(f.low);
+    const auto high = static_cast<long long>(f.high);
+    return _mm512_set_epi64(high, low, high, low, high, low, high, low);
+}
+
+__attribute__((target("sse4.2,pclmul,avx512f,vpclmulqdq"))) uint32_t by_wide_folding(
+    uint32_t crc, std::span<const uint8_t> bytes) {
+    const uint8_t* at = bytes.data();
+    size_t left = bytes.size();
+    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(at), _mm512_zextsi128_si512(_mm_cvtsi32_si128(
+                                                              static_cast<int>(crc))));
+    __m512i z1 = _mm512_loadu_si512(at + 64);
+    __m512i z2 = _mm512_loadu_si512(at + 128);
+    __m512i z3 = _mm512_loadu_si512(at + 192);
+    at += 256;
+    left -= 256;
+    const __m512i k2048 = wide_constant(kFold2048);
+    for (; left >= 256; left -= 256, at += 256) {
+        z0 = wide_fold(z0, k2048, _mm512_loadu_si512(at));
+        z1 = wide_fold(z1, k2048, _mm512_loadu_si512(at + 64));
+        z2 = wide_fold(z2, k2048, _mm512_loadu_si512(at + 128));
+        z3 = wide_fold(z3, k2048, _mm512_loadu_si512(at + 192));
+    }
+    const __m512i k512 = wide_constant(kFold512);
+    const __m512i z = wide_fold(wide_fold(wide_fold(z0, k512, z1), k512, z2), k512, z3);
+    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kFold128.high),
+                                        static_cast<long long>(kFold128.low));
+    __m128i blocks[4];
+    _mm512_storeu_si512(blocks, z);
+    __m128i x = fold(fold(fold(blocks[0], k128, blocks[1]), k128, blocks[2]), k128, blocks[3]);
+    for (; left >= 16; left -= 16, at += 16) {
+        x = fold(x, k128, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    }
+    uint64_t wide = _mm_crc32_u64(0, static_cast<uint64_t>(_mm_cvtsi128_si64(x)));
+    wide = _mm_crc32_u64(wide, static_cast<uint64_t>(_mm_extract_epi64(x, 1)));
+    for (; left >= 8; left -= 8, at += 8) {
+        wide = _mm_crc32_u64(wide, load64(at));
+    }
+    crc = static_cast<uint32_t>(wide);
+    for (; left > 0; --left, ++at) {
+        crc = _mm_crc32_u8(crc, *at);
+    }
+    return crc;
+}
+
+bool has_wide_folding() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse4.2") != 0 && __builtin_cpu_supports("pclmul") != 0 &&
+               __builtin_cpu_supports("avx512f") != 0 &&
+               __builtin_cpu_supports("vpclmulqdq") != 0;
+    }();
+    return has;
+}
+
+bool has_folding() {
+    static const bool has = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("sse4.2") != 0 && __builtin_cpu_supports("pclmul") != 0;
+    }();
+    return has;
+}
 #endif
 
 }  // namespace
 
 uint32_t crc32c(std::span<const uint8_t> bytes) {
 #if defined(__x86_64__)
+    if (bytes.size() >= 256 && has_wide_folding()) {
+        return ~by_wide_folding(0xFFFFFFFF, bytes);
+    }
+    if (bytes.size() >= 64 && has_folding()) {
+        return ~by_folding(0xFFFFFFFF, bytes);
+    }
     if (has_instruction()) {
         return ~by_instruction(0xFFFFFFFF, bytes);
     }

@@ -47,6 +47,11 @@ class SecondaryCache {
     [[nodiscard]] uint32_t next_slot() const;
 
     [[nodiscard]] std::optional<uint32_t> find(uint32_t key) const { return index_.find(key); }
+    // find(key) == slot, told by the directory alone: a run of sectors in
+    // consecutive slots is followed without the index.
+    [[nodiscard]] bool holds(uint32_t slot, uint32_t key) const {
+        return slot < entries_.size() && key != kEmptyEntry && entries_[slot] == key;
+    }
     // Reads slots first, first + 1, ... into `out` and marks them read.
     // Slots that fail their check are dropped; `dropped` gets their places
     // in the run (0 for first_slot). False when the file could not be read.

@@ -187,5 +187,21 @@ TEST(SlotChecks, Crc32cAgreesWithTheBitwiseDefinitionAtEverySize) {
     }
 }
 
+// Long runs are folded 64 and 16 bytes at a time: every size across those
+// steps, from aligned and unaligned starts.
+TEST(SlotChecks, Crc32cAgreesWithTheBitwiseDefinitionAcrossTheFoldingSteps) {
+    std::mt19937 random(34);
+    std::vector<uint8_t> bytes(400);
+    for (uint8_t& b : bytes) {
+        b = static_cast<uint8_t>(random());
+    }
+    for (size_t size = 48; size <= 300; ++size) {
+        for (size_t start : {0u, 3u, 8u}) {
+            const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
+            ASSERT_EQ(cachedriver::crc32c(part), reference_crc32c(part)) << size << " at " << start;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cachedriver_test
