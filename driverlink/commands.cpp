@@ -4,6 +4,7 @@
 #include "driverlink/driverlink.h"
 #include "platform/win16/kernel.h"
 #include "platform/win16/selectors.h"
+#include "seeklog/disc_signature.h"
 
 namespace driverlink {
 
@@ -52,17 +53,6 @@ void send_sub_command(int16_t sub_command) {
 // The time since `start` has reached the limit of a wait.
 bool waited_too_long(DWORD start) {
     return GetTickCount() - start >= kWaitLimitMs;
-}
-
-// The same signature as the Seeklogs': every dword of sector 16 folded in.
-int32_t disc_signature(const BYTE* sector) {
-    uint32_t s = 0;
-    for (WORD i = 0; i < kSectorBytes; i += 4) {
-        const uint32_t w = uint32_t{sector[i]} | uint32_t{sector[i + 1]} << 8 |
-                           uint32_t{sector[i + 2]} << 16 | uint32_t{sector[i + 3]} << 24;
-        s = ((s << 1) ^ w) | (s >> 31);
-    }
-    return static_cast<int32_t>(s);
 }
 
 }  // namespace
@@ -197,7 +187,8 @@ int32_t tag_signature(int16_t a, int16_t t) {
         }
         BYTE sector[kSectorBytes] = {};
         read_sector16(d, sector);
-        return disc_signature(sector);
+        return static_cast<int32_t>(
+            seeklog::disc_signature(std::span<const uint8_t, seeklog::kSectorBytes>(sector)));
     }
     return 0;
 }

@@ -8,6 +8,7 @@
 #include "monitor/seeklogs.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/win16/dos_calls.h"
+#include "seeklog/names.h"
 
 namespace ovimon {
 
@@ -160,20 +161,7 @@ void ReadHardDiskSeeklogs() {
 }  // namespace
 
 uint32_t ParseIdentifier(const char* name) {
-    uint32_t identifier = 0;
-    for (uint16_t i = 0; i < kNameChars; ++i) {
-        char c = name[i];
-        if (c == ' ' || c == '.' || c == '\0') {
-            break;
-        }
-        if (c >= 'a' && c <= 'z') {
-            c = static_cast<char>(c - 'a' + 'A');
-        }
-        const uint32_t digit =
-            (c >= 'A' && c <= 'Z') ? static_cast<uint32_t>(c - 55) : static_cast<uint32_t>(c - '0');
-        identifier = (identifier << 4) + digit;
-    }
-    return identifier;
+    return seeklog::identifier_of_file_name(std::string_view(name, strnlen(name, kNameChars)));
 }
 
 bool IsPlainFileName(const char* name) {

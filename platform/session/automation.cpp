@@ -60,8 +60,9 @@ std::optional<WindowInfo> Automation::find_window(std::string_view class_name) {
 
 Outcome Automation::wait_window(std::string_view class_name, uint32_t ms) {
     const std::string name(class_name);
-    const bool found =
-        session_.run(ms, [&] { return session_.windows().find(name.c_str(), nullptr) != 0; });
+    const bool found = session_.run(ms, [&]() OVIRA_REQUIRES(the_baton) {
+        return session_.windows().find(name.c_str(), nullptr) != 0;
+    });
     if (!found) {
         return {"no window of class " + std::string(class_name) + " after " + std::to_string(ms) +
                 " ms"};
@@ -71,8 +72,9 @@ Outcome Automation::wait_window(std::string_view class_name, uint32_t ms) {
 
 Outcome Automation::wait_gone(std::string_view class_name, uint32_t ms) {
     const std::string name(class_name);
-    const bool gone =
-        session_.run(ms, [&] { return session_.windows().find(name.c_str(), nullptr) == 0; });
+    const bool gone = session_.run(ms, [&]() OVIRA_REQUIRES(the_baton) {
+        return session_.windows().find(name.c_str(), nullptr) == 0;
+    });
     if (!gone) {
         return {"a window of class " + std::string(class_name) + " is still there after " +
                 std::to_string(ms) + " ms"};

@@ -73,7 +73,7 @@ class Router {
     void character(const InputEvent& e) OVIRA_REQUIRES(the_baton);
 
   private:
-    Window* get(HWND window) { return s_.windows().get(window); }
+    Window* get(HWND window) OVIRA_REQUIRES(the_baton) { return s_.windows().get(window); }
     void post(HWND window, UINT message, WPARAM wparam, LPARAM lparam, BYTE modifiers = 0)
         OVIRA_REQUIRES(the_baton);
     void post_mouse(HWND window, UINT message, BYTE modifiers) OVIRA_REQUIRES(the_baton);

@@ -57,9 +57,9 @@ public:
 
     pcsys::Machine& machine() { return machine_; }
     Baton& baton() { return baton_; }
-    WindowStore& windows() { return windows_; }
+    WindowStore& windows() OVIRA_REQUIRES(the_baton) { return windows_; }
     // Activation, focus, stacking, placement and frames of the windows.
-    WindowManager& window_manager() { return *window_manager_; }
+    WindowManager& window_manager() OVIRA_REQUIRES(the_baton) { return *window_manager_; }
     // GetVersion's answer: Windows 95 unless the machine is set to "3.1".
     [[nodiscard]] DWORD version() const { return version_; }
 

@@ -34,9 +34,13 @@ struct DosBox {
     std::string typed;               // what the user typed after the prompt
 };
 
+// The session's DOS boxes by window.
+struct DosBoxes {
+    std::map<HWND, std::unique_ptr<DosBox>> open;
+};
+
 std::map<HWND, std::unique_ptr<DosBox>>& boxes() {
-    static std::map<HWND, std::unique_ptr<DosBox>> open;
-    return open;
+    return session::Session::local_of_thread<DosBoxes>().open;
 }
 
 const pcsys::ProgramTable& programs() {
@@ -242,6 +246,7 @@ int command_main(HINSTANCE instance, HINSTANCE previous, char*, int16_t show) {
 
 std::optional<std::vector<std::string>> dos_box_lines(session::Session& session, HWND window) {
     session::BatonGuard guard(session.baton());
+    const session::Session::Visit visit(session);
     const auto found = detail::boxes().find(window);
     if (found == detail::boxes().end()) {
         return std::nullopt;

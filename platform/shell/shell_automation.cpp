@@ -35,6 +35,8 @@ std::string plain(std::string_view text) {
 
 std::optional<TaskbarView> taskbar(session::Session& session) {
     session::BatonGuard guard(session.baton());
+    // The taskbar's state and its menus are the session's.
+    const session::Session::Visit visit(session);
     const detail::Tray& t = detail::tray();
     const session::Window* w = session.windows().get(t.window);
     if (t.window == 0 || w == nullptr) {
@@ -83,6 +85,7 @@ session::Outcome choose_start_item(session::Automation& automation, session::Ses
         gdi::Point at;
         {
             session::BatonGuard guard(session.baton());
+            const session::Session::Visit visit(session);
             const auto popups = win16::menus::open_popups(view->tray);
             if (popups.size() <= depth) {
                 return {depth == 0 ? std::string("the Start menu did not open")

@@ -256,14 +256,13 @@ LRESULT tray_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 
 }  // namespace
 
+// The session's: each session has its own shell.
 ShellOptions& options() {
-    static ShellOptions shared;
-    return shared;
+    return session::Session::local_of_thread<ShellOptions>();
 }
 
 Tray& tray() {
-    static Tray shared;
-    return shared;
+    return session::Session::local_of_thread<Tray>();
 }
 
 gdi::Rect start_button_rect() {
@@ -337,7 +336,7 @@ void start_shell(session::Session& session, ShellOptions options) {
         const int ran = static_cast<int>(session.machine().clock().now_ms() / 60000);
         options.minutes_at_boot = ((minutes - ran) % (24 * 60) + 24 * 60) % (24 * 60);
     }
-    detail::options() = std::move(options);
+    session.local<ShellOptions>() = std::move(options);
     session.register_program("shell", detail::shell_main, &shell_resources::table());
     session.register_program("command", detail::command_main);
     session::BatonGuard guard(session.baton());

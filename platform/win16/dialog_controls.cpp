@@ -168,7 +168,7 @@ void inspect(session::Session& s, HWND window, session::ControlInfo& info)
 
 namespace win16 {
 
-void register_dialog_classes(session::Session& session) {
+void register_dialog_classes(session::Session& session) OVIRA_REQUIRES(session::the_baton) {
     using namespace controls;
     if (session.windows().find_class(kDialogClass, "") != nullptr) {
         return;

@@ -16,6 +16,7 @@
 #include "platform/gdi/geometry.h"
 #include "platform/gdi/painter.h"
 #include "platform/session/automation.h"
+#include "platform/session/baton.h"
 #include "platform/session/window_store.h"
 #include "platform/win16/dialog.h"
 #include "platform/win16/gdi.h"
@@ -197,7 +198,8 @@ LRESULT dialog_class_proc(HWND window, UINT message, WPARAM wparam, LPARAM lpara
 // session's windows directly rather than through the API.
 bool inspect_button(const session::Window& w, session::ControlInfo& info);
 bool inspect_listbox(const session::Window& w, session::ControlInfo& info);
-bool inspect_combobox(session::Session& s, const session::Window& w, session::ControlInfo& info);
+bool inspect_combobox(session::Session& s, const session::Window& w, session::ControlInfo& info)
+    OVIRA_REQUIRES(session::the_baton);
 bool inspect_edit(const session::Window& w, session::ControlInfo& info);
 
 // The drop-down list's class.

@@ -94,7 +94,8 @@ struct Found {
 };
 
 session::Outcome locate_item(session::Session& session, std::string_view class_name,
-                             std::string_view id_or_path, Found& found) {
+                             std::string_view id_or_path, Found& found)
+    OVIRA_REQUIRES(session::the_baton) {
     const std::string name(class_name);
     found.window = session.windows().find(name.c_str(), nullptr);
     const session::Window* window = session.windows().get(found.window);

@@ -62,7 +62,7 @@ std::map<HWND, Tracker*>& trackers();
 // Draws an open popup into its window.
 void paint_level(const Level& level);
 // The popups' window class, registered once per session.
-bool register_popup_class(session::Session& s);
+bool register_popup_class(session::Session& s) OVIRA_REQUIRES(session::the_baton);
 
 // The steps of one menu loop on its tracker.
 class Loop {

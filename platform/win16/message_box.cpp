@@ -64,10 +64,17 @@ struct Box {
     }
 };
 
-// The open boxes, oldest first. Only touched with the baton.
+// The session's open boxes, oldest first. Only touched with the baton.
+struct OpenBoxes {
+    std::vector<std::pair<HWND, Box*>> open;
+};
+
+std::vector<std::pair<HWND, Box*>>& boxes_of(session::Session& s) {
+    return s.local<OpenBoxes>().open;
+}
+
 std::vector<std::pair<HWND, Box*>>& boxes() {
-    static std::vector<std::pair<HWND, Box*>> open;
-    return open;
+    return session::Session::local_of_thread<OpenBoxes>().open;
 }
 
 Box* box_of(HWND window) {
@@ -280,7 +287,10 @@ HWND open_message_box() {
 std::vector<MessageBoxButton> message_box_buttons(session::Session& session, HWND window) {
     std::vector<MessageBoxButton> found;
     const session::Window* w = session.windows().get(window);
-    if (box_of(window) == nullptr || w == nullptr) {
+    const auto& open = boxes_of(session);
+    const bool is_box = std::any_of(open.begin(), open.end(),
+                                    [&](const auto& entry) { return entry.first == window; });
+    if (!is_box || w == nullptr) {
         return found;
     }
     for (HWND child : w->children) {
@@ -311,6 +321,7 @@ std::optional<session::WindowInfo> find_message_box(session::Session& session) {
     session::Automation automation(session);
     const std::vector<session::WindowInfo> windows = automation.list_windows();
     session::BatonGuard guard(session.baton());
+    const session::Session::Visit visit(session);
     for (const session::WindowInfo& info : windows) {
         if (is_message_box(info.handle)) {
             return info;
@@ -320,7 +331,7 @@ std::optional<session::WindowInfo> find_message_box(session::Session& session) {
 }
 
 bool wait_message_box(session::Session& session, uint32_t ms, bool open) {
-    return session.run(ms, [&] { return boxes().empty() != open; });
+    return session.run(ms, [&] { return boxes_of(session).empty() != open; });
 }
 
 int fault_box_main(HINSTANCE, HINSTANCE, char* program, int16_t) {

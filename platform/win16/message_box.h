@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/session/automation.h"
+#include "platform/session/baton.h"
 #include "platform/win16/types.h"
 
 namespace session {
@@ -47,7 +48,8 @@ struct MessageBoxButton {
     RECT rect;
 };
 [[nodiscard]] std::vector<MessageBoxButton> message_box_buttons(session::Session& session,
-                                                              HWND window);
+                                                                HWND window)
+    OVIRA_REQUIRES(session::the_baton);
 
 // The text an open message box shows, for automation; nothing for a window
 // that is no message box. Call with the baton.

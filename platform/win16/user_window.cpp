@@ -42,8 +42,17 @@ int16_t copy_text(const std::string& text, char* buffer, int16_t size) {
     return count;
 }
 
-// Overlapped windows without a position cascade from the top left.
-int16_t cascade_step = 0;
+// What USER counts for the session: the atoms of the classes it registered,
+// and the step of the cascade in which overlapped windows without a
+// position go down from the top left.
+struct Counters {
+    ATOM next_atom = 0xC000;
+    int16_t cascade_step = 0;
+};
+
+Counters& counters(Session& s) {
+    return s.local<Counters>();
+}
 
 }  // namespace
 
@@ -55,8 +64,8 @@ ATOM RegisterClass(const WNDCLASS* wc) {
     if (s == nullptr || wc == nullptr || wc->lpfnWndProc == nullptr) {
         return 0;
     }
-    static ATOM next_atom = 0xC000;
-    return s->windows().register_class(*wc, program_of_current_task()) ? next_atom++ : 0;
+    return s->windows().register_class(*wc, program_of_current_task()) ? counters(*s).next_atom++
+                                                                        : 0;
 }
 
 BOOL UnregisterClass(const char* class_name, HINSTANCE) {
@@ -143,9 +152,10 @@ HWND CreateWindow(const char* class_name, const char* title, DWORD style, int16_
     const bool default_place = x == CW_USEDEFAULT;
     const RECT area = s->window_manager().work_area();
     if (default_place) {
-        x = static_cast<int16_t>(area.left + 20 + 22 * (cascade_step % 8));
-        y = static_cast<int16_t>(area.top + 20 + 22 * (cascade_step % 8));
-        ++cascade_step;
+        int16_t& step = counters(*s).cascade_step;
+        x = static_cast<int16_t>(area.left + 20 + 22 * (step % 8));
+        y = static_cast<int16_t>(area.top + 20 + 22 * (step % 8));
+        ++step;
     }
     if (width == CW_USEDEFAULT) {
         width = static_cast<int16_t>((area.right - area.left) * 3 / 5);
