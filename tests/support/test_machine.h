@@ -62,7 +62,8 @@ struct TestProgram {
 // One way to build a machine for a test, every part optional: CONFIG.SYS
 // and its driver line, discs, drives and [machine] settings, files and an
 // acceleration file on a drive, then the programs of its Windows session.
-// write() makes the folder; boot() opens it (TestMachine, MachineTest).
+// write() makes the folder and boot() opens the machine; MachineTest boots
+// it with its session for a fixture.
 class MachineBuilder {
   public:
     MachineBuilder& config_sys(std::string text);
