@@ -241,6 +241,17 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
         return 0;
     }
     boxes().emplace_back(dialog, &box);
+    // The box leaves the list however MessageBox ends: a fault of the task
+    // in the box's loop unwinds through here, and `box` goes with the stack.
+    struct Unlist {
+        explicit Unlist(HWND window) : dialog(window) {}
+        Unlist(const Unlist&) = delete;
+        Unlist& operator=(const Unlist&) = delete;
+        ~Unlist() {
+            std::erase_if(boxes(), [&](const auto& entry) { return entry.first == dialog; });
+        }
+        HWND dialog;
+    } const unlist(dialog);
     if (icon_name != nullptr) {
         const HWND icon = make_control(dialog, "STATIC", "", SS_ICON, layout.icon,
                                        win16::kMessageBoxIconId, font);
@@ -270,7 +281,6 @@ int16_t MessageBox(HWND owner, const char* text, const char* caption, UINT type)
     UpdateWindow(dialog);
     const int16_t answer =
         win16::controls::run_modal_loop(dialog, owner, disable_owner, box.escape_answer());
-    std::erase_if(boxes(), [&](const auto& entry) { return entry.first == dialog; });
     return answer;
 }
 

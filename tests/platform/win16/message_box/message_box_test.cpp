@@ -210,5 +210,17 @@ TEST_F(MessageBoxTest, FaultingTaskShowsItsBoxAndTheOtherTaskKeepsRunning) {
     EXPECT_EQ(session_->running_tasks(), 1u) << "the ticker";
 }
 
+TEST_F(MessageBoxTest, ABoxWhoseTaskFaultsIsOpenNoLonger) {
+    const HWND owner = open_box();
+    const auto box = win16::find_message_box(*session_);
+    ASSERT_TRUE(box);
+    // The fault comes while the box's loop runs, and unwinds through it.
+    post(owner, kFault);
+    ASSERT_EQ(session_->faults().size(), 1u);
+    session::BatonGuard guard(session_->baton());
+    EXPECT_FALSE(win16::is_message_box(box->handle));
+    EXPECT_NE(win16::open_message_box(), box->handle);
+}
+
 }  // namespace
 }  // namespace wm_test
