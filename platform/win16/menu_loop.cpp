@@ -25,6 +25,32 @@ std::map<HWND, Tracker*>& trackers() {
     return session::Session::local_of_thread<Trackers>().open;
 }
 
+namespace {
+
+// Keeps a loop on the session's list while it runs, and takes it off
+// however the loop ends: a fault of the task in the loop unwinds past the
+// loop's own end, and the tracker goes with the task's stack.
+class Listed {
+  public:
+    Listed(HWND top, Tracker& tracker) : top_(top), tracker_(tracker) {
+        trackers()[top] = &tracker;
+    }
+    ~Listed() {
+        const auto it = trackers().find(top_);
+        if (it != trackers().end() && it->second == &tracker_) {
+            trackers().erase(it);
+        }
+    }
+    Listed(const Listed&) = delete;
+    Listed& operator=(const Listed&) = delete;
+
+  private:
+    HWND top_;
+    Tracker& tracker_;
+};
+
+}  // namespace
+
 void Loop::redraw_bar() {
     s_.window_manager().frame_changed(t_.owner);
 }
@@ -120,7 +146,7 @@ void run(HWND window, const std::optional<gdi::Point>& press, char mnemonic_lett
     Tracker tracker;
     tracker.owner = top;
     tracker.bar = bar;
-    trackers()[top] = &tracker;
+    const Listed listed(top, tracker);
     Loop loop(*s, tracker);
     SendMessage(top, WM_INITMENU, bar, 0);
     if (find(bar) == nullptr || !IsWindow(top)) {
@@ -172,7 +198,7 @@ bool track_popup(HWND owner, HMENU menu, gdi::Point at, bool above, const PopupL
     Tracker tracker;
     tracker.owner = top;
     tracker.nested = nested;
-    trackers()[top] = &tracker;
+    const Listed listed(top, tracker);
     Loop loop(*s, tracker);
     SendMessage(top, WM_INITMENU, menu, 0);
     if (find(menu) == nullptr || !IsWindow(top)) {

@@ -2,6 +2,7 @@
 // keyboard's ways (Alt, F10, mnemonics, arrows, Enter, Escape), greyed
 // items, and how the bar and the popups look.
 
+#include "platform/machine/memory.h"
 #include "platform/win16/menu_objects.h"
 #include "tests/platform/win16/menus/menus_fixture.h"
 #include "tests/support/case_names.h"
@@ -209,6 +210,17 @@ TEST_F(MenuInputTest, EnableAndCheckChangeWhatIsDrawn) {
     ASSERT_TRUE(automation_->key("ESCAPE ESCAPE ALT+F"));
     ASSERT_TRUE(automation_->type("s"));
     EXPECT_EQ(commands(), std::vector<UINT>{102});
+}
+
+TEST_F(MenusTest, AFaultInTheMenuLoopLeavesNoLoopOpen) {
+    ASSERT_TRUE(automation_->key("ALT+F"));
+    ASSERT_FALSE(popups().empty());
+    // The loop lets the request through, and the fault unwinds through it.
+    app_log().job = [](HWND) { throw machine::MemoryFault(0x110000, 1); };
+    post(kRun);
+    ASSERT_EQ(session_->faults().size(), 1u);
+    session::BatonGuard guard(session_->baton());
+    EXPECT_TRUE(win16::menus::open_popups(window_).empty());
 }
 
 }  // namespace
