@@ -97,8 +97,8 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
         return it != jobs.end() && it->ticket == ticket ? &*it : nullptr;
     };
     std::unique_lock lock(mutex_);
-    // A job still waiting takes a copy of its own; a batch being written
-    // is waited for.
+    // A job still waiting takes a copy of its own; a batch about to be
+    // written is waited for until the writer has copied its frames.
     if (const Job* job = job_of(queue_)) {
         for (uint32_t at = job->at; at < job->at + job->count; ++at) {
             if (sources_[at] == frame) {
@@ -108,7 +108,7 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
         }
         return;
     }
-    done_.wait(lock, [&] { return job_of(writing_) == nullptr; });
+    done_.wait(lock, [&] { return copied_ || job_of(writing_) == nullptr; });
 }
 
 void FileWriter::drain() {
@@ -148,8 +148,23 @@ void FileWriter::run() {
                        [&] { return stop_ || draining_ > 0 || pending_ >= kBatchSectors; });
         writing_.assign(queue_.begin(), queue_.end());
         queue_.clear();
+        copied_ = false;
         const bool dropping = failed_;
         lock.unlock();
+        // The batch's lent frames are copied first, so that the RAM cache
+        // waits for that at most, never for the disk.
+        for (const Job& job : writing_) {
+            for (uint32_t at = job.at; at < job.at + job.count; ++at) {
+                if (sources_[at] != own(at)) {
+                    std::memcpy(own(at), sources_[at], kSlotBytes);
+                    sources_[at] = own(at);
+                }
+            }
+        }
+        lock.lock();
+        copied_ = true;
+        lock.unlock();
+        done_.notify_all();
         const bool written = dropping || write_batch(writing_);
         lock.lock();
         if (!written) {

@@ -14,9 +14,10 @@
 // a power loss. After a failed write the rest is dropped and failed() says
 // so.
 //
-// Sectors that lie in the RAM cache's frames are written from there (the
-// frames are lent, ram_cache.h); the others are copied into the writer's
-// ring. A lent frame handed back before it is written is copied then.
+// Sectors that lie in the RAM cache's frames are not copied on the read
+// path: the frames are lent (ram_cache.h), and the writer thread copies
+// them into its ring when it takes their batch; a lent frame handed back
+// before that is copied then. Other sectors are copied into the ring.
 //
 // Everything a caller reads back must be on disk first: pending() tells,
 // drain() waits. Only the writer thread and readers of slots not pending
@@ -110,6 +111,7 @@ class FileWriter final : public FrameBorrower {
     std::deque<Job> queue_;     // waiting
     std::vector<Job> writing_;  // being written; still pending
     bool stop_ = false;
+    bool copied_ = false;  // the batch being written holds no lent frame
     int draining_ = 0;
     std::atomic<bool> failed_{false};
     uint64_t last_ticket_ = 0;

@@ -1,5 +1,6 @@
 #include "platform/gdi/painter.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -44,6 +45,18 @@ std::optional<Color> Painter::pixel(Point p) const {
 
 void Painter::fill_device(const Rect& device, Pixel pen) {
     const Rect area = device.intersect(clip_);
+    if (area.left >= area.right) {
+        return;
+    }
+    if (mix_ == Mix::copy) {
+        // Every pixel becomes the pen: rows filled whole.
+        const Pixel stored = target_.store(pen);
+        for (int y = area.top; y < area.bottom; ++y) {
+            const auto row = target_.row(y);
+            std::fill(row.begin() + area.left, row.begin() + area.right, stored);
+        }
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         auto row = target_.row(y);
         for (int x = area.left; x < area.right; ++x) {
