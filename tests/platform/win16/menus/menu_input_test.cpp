@@ -168,7 +168,7 @@ TEST_F(MenuInputTest, OpenPopupLooksRaisedWithHighlightCheckAndGreyText) {
     auto open = popups();
     ASSERT_EQ(open.size(), 1u);
     const RECT& r = open[0].rect;
-    ASSERT_TRUE(automation_->screenshot(std::filesystem::path("menu_open.png")));
+    ASSERT_TRUE(automation_->screenshot(dir_.path() / "menu_open.png"));
     // The raised edge: white inside the light outer ring at the top left,
     // black at the bottom right.
     EXPECT_EQ(pixel(r.left + 1, r.top + 5), kWhite);
