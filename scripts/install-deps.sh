@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the project needs, or says how to.
-# --fuzz: also clang and its libFuzzer runtime, for the fuzz targets (fuzz/).
+# --fuzz: also clang and its libFuzzer runtime, for the fuzz targets (fuzz/),
+# and Python for the thread-safety check that runs clang.
 set -euo pipefail
 packages=(cmake ninja-build g++ libgtest-dev libgmock-dev libbenchmark-dev xorriso
           libfreetype-dev libpng-dev libsdl2-dev fonts-liberation xvfb xauth
           libboost-dev chromium chromium-driver)
 if [ "${1:-}" = "--fuzz" ]; then
-  packages+=(clang libclang-rt-dev)
+  packages+=(clang libclang-rt-dev python3)
 fi
 missing=()
 for p in "${packages[@]}"; do
