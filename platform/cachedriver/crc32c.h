@@ -1,7 +1,8 @@
 #pragma once
 // CRC32C (the Castagnoli polynomial, reflected, as iSCSI and ext4 use it):
-// the check of the acceleration file's slots. With the processor's own
-// instruction where it has one, as every hit computes it.
+// the check of the acceleration file's slots. Every hit computes it, so
+// it uses what the processor offers: carry-less multiplication folding a
+// slot 256 or 64 bytes a step, else the CRC32 instruction, else a table.
 
 #include <cstdint>
 #include <span>
