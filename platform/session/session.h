@@ -4,6 +4,7 @@
 // GetMessage, PeekMessage, WaitMessage and the modal loops.
 
 #include <atomic>
+#include <cassert>
 #include <cstdint>
 #include <functional>
 #include <list>
@@ -86,10 +87,17 @@ public:
     // A task runs with the baton whenever it runs platform code, and a
     // Visit is made with the baton held, so a thread that has a session
     // here holds its baton (checked at run time).
-    [[nodiscard]] static Task* current_task() OVIRA_ASSERT_CAPABILITY(the_baton);
+    // Inline: a program's busy loop asks at every PeekMessage and tick.
+    [[nodiscard]] static Task* current_task() OVIRA_ASSERT_CAPABILITY(the_baton) {
+        assert(this_task_ == nullptr || this_session_->baton_.held_here());
+        return this_task_;
+    }
     // The session of the calling thread's task (or of a Visit); null for
     // any other thread.
-    [[nodiscard]] static Session* current() OVIRA_ASSERT_CAPABILITY(the_baton);
+    [[nodiscard]] static Session* current() OVIRA_ASSERT_CAPABILITY(the_baton) {
+        assert(this_session_ == nullptr || this_session_->baton_.held_here());
+        return this_session_;
+    }
     // The session the calling thread made and drives from outside (the
     // console's, a test's), as long as it lives; null for none.
     [[nodiscard]] static Session* driven();
@@ -226,6 +234,11 @@ private:
     };
     // Each type's place among the locals, the same in every session.
     static size_t new_local_slot();
+
+    // The calling thread's task and session, set while a task runs on it
+    // (or for a Visit).
+    static inline thread_local Task* this_task_ = nullptr;
+    static inline thread_local Session* this_session_ = nullptr;
 
     pcsys::Machine& machine_;
     // The machine's clock is made with it and stays: asked once here, not

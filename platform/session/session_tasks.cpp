@@ -12,28 +12,12 @@
 
 namespace session {
 
-namespace {
-
-thread_local Task* this_task = nullptr;
-thread_local Session* this_session = nullptr;
-
-}  // namespace
-
-Task* Session::current_task() {
-    assert(this_task == nullptr || this_session->baton_.held_here());
-    return this_task;
-}
-Session* Session::current() {
-    assert(this_session == nullptr || this_session->baton_.held_here());
-    return this_session;
-}
-
-Session::Visit::Visit(Session& session) : previous_(this_session) {
-    this_session = &session;
+Session::Visit::Visit(Session& session) : previous_(this_session_) {
+    this_session_ = &session;
 }
 
 Session::Visit::~Visit() {
-    this_session = previous_;
+    this_session_ = previous_;
 }
 
 Task* Session::find_task(HTASK handle) {
@@ -114,8 +98,8 @@ UINT Session::launch(const std::string& name, WINMAIN entry, const std::string& 
 }
 
 void Session::run_task(Task& task, uint64_t ticket) {
-    this_task = &task;
-    this_session = this;
+    this_task_ = &task;
+    this_session_ = this;
     auto& context = pcsys::current_program();
     context.machine = &machine_;
     context.process = &task.process;
@@ -138,8 +122,8 @@ void Session::run_task(Task& task, uint64_t ticket) {
     }
     baton_.release();
     context = pcsys::ProgramContext{};
-    this_task = nullptr;
-    this_session = nullptr;
+    this_task_ = nullptr;
+    this_session_ = nullptr;
 }
 
 void Session::end_task(Task& task) {
