@@ -14,10 +14,6 @@ uint32_t RealClock::now_ms() {
 
 void RealClock::pass_ms(uint32_t ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-uint32_t VirtualClock::now_ms() {
-    return static_cast<uint32_t>(now_.load());
-}
-
 void VirtualClock::pass_ms(uint32_t ms) {
     now_.fetch_add(ms);
 }

@@ -32,7 +32,8 @@ private:
 
 class VirtualClock final : public Clock {
 public:
-    uint32_t now_ms() override;
+    // Inline: read on every GetTickCount of a program's busy loop.
+    uint32_t now_ms() override { return static_cast<uint32_t>(now_.load()); }
     void pass_ms(uint32_t ms) override;
     bool is_virtual() const override { return true; }
     void set_ms(uint64_t ms);

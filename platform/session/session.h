@@ -216,6 +216,10 @@ private:
     bool idle() OVIRA_REQUIRES(the_baton);
     std::optional<uint32_t> next_timer_due() const OVIRA_REQUIRES(the_baton);
     Baton::Deadline real_deadline(std::optional<uint32_t> due_ms);
+    // The machine's time, read without a virtual call on the virtual clock.
+    [[nodiscard]] uint32_t tick_now() {
+        return virtual_clock_ != nullptr ? virtual_clock_->now_ms() : machine_.clock().now_ms();
+    }
     void wait_task(Task& task, std::function<bool()> wake) OVIRA_REQUIRES(the_baton)
         OVIRA_EXCLUDES(pcsys::the_machine_lock);
     void end_task(Task& task) OVIRA_REQUIRES(the_baton);
@@ -241,9 +245,9 @@ private:
     static inline thread_local Session* this_session_ = nullptr;
 
     pcsys::Machine& machine_;
-    // The machine's clock is made with it and stays: asked once here, not
-    // at every GetTickCount.
-    const bool virtual_clock_;
+    // The machine's clock is made with it and stays: asked once here
+    // whether it is virtual, not at every GetTickCount. Null for real time.
+    machine::VirtualClock* const virtual_clock_;
     DWORD version_;
     // Before the windows and the tasks, which may refer to it, so that it
     // goes after them.

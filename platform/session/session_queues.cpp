@@ -143,7 +143,7 @@ bool Session::nothing_to_peek() {
         return false;
     }
     if (!timers_.empty() &&
-        (!earliest_due_ || static_cast<int32_t>(machine_.clock().now_ms() - *earliest_due_) >= 0)) {
+        (!earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0)) {
         return false;
     }
     task->started = true;

@@ -25,14 +25,14 @@ Baton::Deadline Session::real_deadline(std::optional<uint32_t> due_ms) {
 }
 
 DWORD Session::tick_count() {
-    auto& clock = machine_.clock();
-    if (virtual_clock_) {
-        Task* task = current_task();
-        if (task != nullptr && ++task->tick_calls > kBusyWaitReads) {
-            clock.pass_ms(1);
-        }
+    if (virtual_clock_ == nullptr) {
+        return machine_.clock().now_ms();
     }
-    return clock.now_ms();
+    Task* task = current_task();
+    if (task != nullptr && ++task->tick_calls > kBusyWaitReads) {
+        virtual_clock_->pass_ms(1);
+    }
+    return virtual_clock_->now_ms();
 }
 
 bool Session::idle() {
