@@ -36,10 +36,8 @@ void Baton::release() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
 }
 
 bool Baton::yield() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
-    // Only the holder moves serving_ on; a thread that takes a ticket just
-    // now waits for the next yield, as if it had come a moment later.
-    if (next_ticket_.load() == serving_.load() + 1) {
-        return false;  // nobody in line
+    if (nobody_in_line()) {
+        return false;
     }
     std::unique_lock lock(mutex_);
     if (next_ticket_ == serving_ + 1) {

@@ -43,6 +43,14 @@ class Baton {
     // Hands the baton on only if someone is waiting for it; returns whether
     // it did (whether anyone else may have run meanwhile).
     bool yield() OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    // Whether no other thread is in line for the baton, so that yield()
+    // would return at once: two atomic reads, no lock. Only the holder
+    // moves serving_ on; a thread that takes a ticket just now waits for
+    // the next yield, as if it had come a moment later.
+    [[nodiscard]] bool nobody_in_line() const OVIRA_REQUIRES(the_baton) {
+        return next_ticket_.load(std::memory_order_acquire) ==
+               serving_.load(std::memory_order_relaxed) + 1;
+    }
     // Gives the baton up until someone calls notify() (or the deadline
     // passes), then waits in line for it again.
     void wait_for_change(Deadline deadline) OVIRA_REQUIRES(the_baton)

@@ -13,6 +13,7 @@ thread_local Session* made_here = nullptr;
 
 Session::Session(pcsys::Machine& machine)
     : machine_(machine),
+      virtual_clock_(machine.clock().is_virtual()),
       version_(machine.setting("windows", "95") == "3.1" ? kVersionWindows31 : kVersionWindows95),
       window_manager_(std::make_unique<WindowManager>(*this)) {
     if (made_here == nullptr) {

@@ -137,6 +137,11 @@ public:
     bool next_message(MSG& msg, HWND filter, bool wait, bool remove) OVIRA_REQUIRES(the_baton)
         OVIRA_EXCLUDES(pcsys::the_machine_lock);
     void wait_message() OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
+    // PeekMessage's common answer in one look: when the current task has
+    // nothing sent, posted or queued, no window to paint, no timer is due
+    // and nobody waits for the baton, there is no message (and the task is
+    // marked as next_message marks it). False means: look the long way.
+    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton);
     LRESULT dispatch(const MSG& msg) OVIRA_REQUIRES(the_baton);
 
     // Timers.
@@ -223,6 +228,9 @@ private:
     static size_t new_local_slot();
 
     pcsys::Machine& machine_;
+    // The machine's clock is made with it and stays: asked once here, not
+    // at every GetTickCount.
+    const bool virtual_clock_;
     DWORD version_;
     // Before the windows and the tasks, which may refer to it, so that it
     // goes after them.

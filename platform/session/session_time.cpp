@@ -26,9 +26,11 @@ Baton::Deadline Session::real_deadline(std::optional<uint32_t> due_ms) {
 
 DWORD Session::tick_count() {
     auto& clock = machine_.clock();
-    Task* task = current_task();
-    if (task != nullptr && clock.is_virtual() && ++task->tick_calls > kBusyWaitReads) {
-        clock.pass_ms(1);
+    if (virtual_clock_) {
+        Task* task = current_task();
+        if (task != nullptr && ++task->tick_calls > kBusyWaitReads) {
+            clock.pass_ms(1);
+        }
     }
     return clock.now_ms();
 }

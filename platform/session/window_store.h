@@ -120,6 +120,8 @@ public:
     // any) names; 0 when there is none. Asked at every look at a queue, so
     // it allocates nothing.
     [[nodiscard]] HWND paint_due(const Task& task, HWND filter);
+    // Whether any window at all needs painting.
+    [[nodiscard]] bool paint_pending() const { return paint_count_ != 0; }
 
 private:
     std::map<std::pair<std::string, std::string>, std::unique_ptr<WindowClass>> classes_;

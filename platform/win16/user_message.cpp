@@ -41,7 +41,7 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
 
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     Session* s = Session::current();
-    if (s == nullptr || msg == nullptr) {
+    if (s == nullptr || msg == nullptr || s->nothing_to_peek()) {
         return FALSE;
     }
     MSG found{};
