@@ -143,7 +143,8 @@ cdrom::ReadStatus Cache::read(uint8_t subunit, uint32_t lba, std::span<uint8_t> 
     refresh(*drive);
     current_ = static_cast<size_t>(drive - drives_.data());
     const auto count = static_cast<uint32_t>(out.size() / kSlotBytes);
-    counters_.count_size(count);
+    ReadEntries entries;
+    entries.size = counters_.count_size(count);
     ++counters_.in_cache_calls;
     // Past the end of the disc the drive answers, whatever the cache holds.
     const bool cacheable = !open_ && drive->tag != 0 && lba <= kMaxSector &&
@@ -162,8 +163,10 @@ cdrom::ReadStatus Cache::read(uint8_t subunit, uint32_t lba, std::span<uint8_t> 
         status = serve(*drive, lba, out, hit);
     }
     ++(hit ? counters_.hits : counters_.misses);
-    counters_.count_time(clock_.now_ms() - start);
+    entries.rate = counters_.count_time(clock_.now_ms() - start);
+    read_entries_ = entries;
     changed();
+    read_entries_.reset();
     return status;
 }
 

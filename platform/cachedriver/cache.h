@@ -122,6 +122,9 @@ class Cache {
     [[nodiscard]] uint8_t current_tag() const;
     [[nodiscard]] const std::vector<CachedDrive>& drives() const { return setup_.drives; }
     [[nodiscard]] Tier last_tier() const { return last_tier_; }
+    // While the listener reports a read: the histogram entries it counted
+    // in (nothing else of the histograms changed). Empty for other changes.
+    [[nodiscard]] const std::optional<ReadEntries>& read_entries() const { return read_entries_; }
 
   private:
     struct DriveState {
@@ -161,6 +164,7 @@ class Cache {
     uint32_t fmv_;
     bool open_ = false;
     Tier last_tier_ = Tier::none;
+    std::optional<ReadEntries> read_entries_;
     std::vector<uint8_t> missing_;  // per sector of the request being served
     std::vector<const uint8_t*> frames_;  // the RAM frames of the run read from the CD
     std::vector<uint32_t> dropped_;

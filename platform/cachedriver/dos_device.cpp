@@ -79,9 +79,13 @@ void DosDevice::publish() {
         memory_.view(machine::linear(setup_.segment, 0) + resident::kBlock, kBlockBytes);
     if (setup_.xt) {
         encode_xt(cache_.counters(), cache_.gauges(), block);
+    } else if (cache_.read_entries() && published_) {
+        encode_standard_after_read(cache_.counters(), cache_.gauges(), *cache_.read_entries(),
+                                   block);
     } else {
         encode_standard(cache_.counters(), cache_.gauges(), block);
     }
+    published_ = true;
 }
 
 void DosDevice::use_stack(uint16_t bytes) {

@@ -97,7 +97,8 @@ class DosDevice final : public machine::Device {
     // without the DOS interface, only makes the chain deliver its requests).
     void install(machine::DeviceChain& chain);
     void handle_request(machine::Memory& memory, uint32_t request) override;
-    // Writes the statistics block from the cache's figures.
+    // Writes the statistics block from the cache's figures; after a read,
+    // only what a read changes.
     void publish();
 
     [[nodiscard]] Cache& cache() { return cache_; }
@@ -116,6 +117,7 @@ class DosDevice final : public machine::Device {
     const dos::Drives& drives_;
     Setup setup_;
     uint16_t deepest_stack_ = 0;
+    bool published_ = false;  // the block was written whole once
 };
 
 }  // namespace cachedriver

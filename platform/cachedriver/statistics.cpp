@@ -22,14 +22,19 @@ uint32_t with_fmv(uint8_t fmv) {
 }
 }  // namespace
 
-void Counters::count_size(uint32_t sectors) {
-    if (sectors != 0) {
-        ++sizes[std::min(sectors, kSizeBuckets) - 1];
+uint32_t Counters::count_size(uint32_t sectors) {
+    if (sectors == 0) {
+        return kSizeBuckets;
     }
+    const uint32_t entry = std::min(sectors, kSizeBuckets) - 1;
+    ++sizes[entry];
+    return entry;
 }
 
-void Counters::count_time(uint32_t ms) {
-    ++rates[std::min(ms / 5, kRateBuckets - 1)];
+uint32_t Counters::count_time(uint32_t ms) {
+    const uint32_t entry = std::min(ms / 5, kRateBuckets - 1);
+    ++rates[entry];
+    return entry;
 }
 
 // The block as dwords, written out little-endian in one go: the block is
@@ -51,16 +56,14 @@ class Dwords {
     std::array<uint32_t, kBlockBytes / 4> dwords_{};
 };
 
-void encode_standard(const Counters& c, const Gauges& g, std::span<uint8_t> block) {
-    Dwords dwords;
-    const auto at = [&](uint32_t s, uint32_t value) { dwords.set(s, value); };
+namespace {
+// Every field of the standard layout but the two histograms.
+template <typename Put>
+void put_fields(const Counters& c, const Gauges& g, Put at) {
     at(0, with_fmv(g.fmv_byte));
     at(4, g.ram_free);
     at(8, c.misses);
     at(12, c.hits);
-    for (uint32_t k = 1; k <= kSizeBuckets; ++k) {
-        at(12 + 4 * k, c.sizes[k - 1]);
-    }
     at(16, with_tag(c.sizes[0], g.disc_tag));
     at(148, g.ram_total);
     at(156, c.cd_commands);
@@ -99,10 +102,33 @@ void encode_standard(const Counters& c, const Gauges& g, std::span<uint8_t> bloc
     at(308, (g.used_slots & kUsedSlotsMask) | (g.file_in_use ? 0x80000000u : 0));
     at(312, c.delete_iterations);
     at(316, c.counter_resets);
-    for (uint32_t e = 0; e < kRateBuckets; ++e) {
-        at(320 + 4 * e, c.rates[e]);
+}
+
+constexpr uint32_t kSizesAt = 16;
+constexpr uint32_t kRatesAt = 320;
+}  // namespace
+
+void encode_standard(const Counters& c, const Gauges& g, std::span<uint8_t> block) {
+    Dwords dwords;
+    for (uint32_t k = 1; k < kSizeBuckets; ++k) {
+        dwords.set(kSizesAt + 4 * k, c.sizes[k]);
     }
+    for (uint32_t e = 0; e < kRateBuckets; ++e) {
+        dwords.set(kRatesAt + 4 * e, c.rates[e]);
+    }
+    put_fields(c, g, [&](uint32_t s, uint32_t value) { dwords.set(s, value); });
     dwords.write(block);
+}
+
+void encode_standard_after_read(const Counters& c, const Gauges& g, ReadEntries entries,
+                                std::span<uint8_t> block) {
+    const auto at = [&](uint32_t s, uint32_t value) { base::write_le32(block.data() + s, value); };
+    // Size entry 0 shares its dword with the disc tag, among the fields.
+    if (entries.size > 0 && entries.size < kSizeBuckets) {
+        at(kSizesAt + 4 * entries.size, c.sizes[entries.size]);
+    }
+    at(kRatesAt + 4 * entries.rate, c.rates[entries.rate]);
+    put_fields(c, g, at);
 }
 
 void encode_xt(const Counters& c, const Gauges& g, std::span<uint8_t> block) {

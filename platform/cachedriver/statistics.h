@@ -111,8 +111,15 @@ struct Counters {
     uint32_t counter_resets = 0;
     std::array<uint32_t, kRateBuckets> rates{};
 
-    void count_size(uint32_t sectors);
-    void count_time(uint32_t ms);
+    // Both return the entry they counted (count_size: kSizeBuckets for 0).
+    uint32_t count_size(uint32_t sectors);
+    uint32_t count_time(uint32_t ms);
+};
+
+// The histogram entries one request counted in.
+struct ReadEntries {
+    uint32_t size = kSizeBuckets;  // kSizeBuckets: none
+    uint32_t rate = 0;
 };
 
 // The state the block shows beside the counters.
@@ -135,6 +142,11 @@ inline constexpr uint32_t kFatalFile = 0x01;
 inline constexpr uint32_t kFatalCdRead = 0x02;
 
 void encode_standard(const Counters& counters, const Gauges& gauges, std::span<uint8_t> block);
+// Rewrites in a block encode_standard wrote what one request can change
+// since: every field but the histograms, and the two entries it counted in.
+// The block ends as encode_standard would leave it, at a third of the stores.
+void encode_standard_after_read(const Counters& counters, const Gauges& gauges,
+                                ReadEntries entries, std::span<uint8_t> block);
 void encode_xt(const Counters& counters, const Gauges& gauges, std::span<uint8_t> block);
 
 }  // namespace cachedriver
