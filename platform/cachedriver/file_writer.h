@@ -89,8 +89,11 @@ class FileWriter final : public FrameBorrower {
                    bool reuses_slots);
     [[nodiscard]] uint8_t* own(uint32_t at) const { return data_.get() + size_t{at} * kSlotBytes; }
 
-    // Room for this many sectors waiting to be written (4 MB).
-    static constexpr uint32_t kRingSectors = 2048;
+    // Room for this many sectors waiting to be written (16 MB): a preload
+    // of a few thousand sectors runs ahead of a busy disk instead of waiting
+    // for its flushes. The ring starts over whenever the writer has caught
+    // up, so only as much of it is touched as the longest backlog needed.
+    static constexpr uint32_t kRingSectors = 8192;
     static constexpr uint32_t kBatchSectors = 256;
     static constexpr std::chrono::milliseconds kGatherTime{2};
 
