@@ -149,7 +149,20 @@ public:
     // nothing sent, posted or queued, no window to paint, no timer is due
     // and nobody waits for the baton, there is no message (and the task is
     // marked as next_message marks it). False means: look the long way.
-    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton) {
+        Task* task = current_task();
+        if (task == nullptr || !task->incoming.empty() || !task->posted.empty() ||
+            !task->input.empty() || windows_.paint_pending() || !baton_.nobody_in_line()) {
+            return false;
+        }
+        if (!timers_.empty() &&
+            (!earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0)) {
+            return false;
+        }
+        task->started = true;
+        task->tick_calls = 0;
+        return true;
+    }
     LRESULT dispatch(const MSG& msg) OVIRA_REQUIRES(the_baton);
 
     // Timers.
@@ -159,8 +172,18 @@ public:
     void kill_timers_of(HWND window) OVIRA_REQUIRES(the_baton);
 
     // Machine time for programs; a task that busy-waits on it on the
-    // virtual clock moves the clock on.
-    DWORD tick_count() OVIRA_REQUIRES(the_baton);
+    // virtual clock moves the clock on. Inline: a busy loop asks at every
+    // step.
+    DWORD tick_count() OVIRA_REQUIRES(the_baton) {
+        if (virtual_clock_ == nullptr) {
+            return machine_.clock().now_ms();
+        }
+        Task* task = current_task();
+        if (task != nullptr && ++task->tick_calls > kBusyWaitReads) {
+            virtual_clock_->pass_ms(1);
+        }
+        return virtual_clock_->now_ms();
+    }
 
     // Lets time pass for `ms` (on the virtual clock: straight from timer to
     // timer while every task waits) or until `done` holds. Returns whether
@@ -216,6 +239,10 @@ private:
     bool idle() OVIRA_REQUIRES(the_baton);
     std::optional<uint32_t> next_timer_due() const OVIRA_REQUIRES(the_baton);
     Baton::Deadline real_deadline(std::optional<uint32_t> due_ms);
+    // A task that reads the tick count this often without waiting is taken
+    // to busy-wait on it; on the virtual clock each further read moves time
+    // 1 ms.
+    static constexpr uint32_t kBusyWaitReads = 64;
     // The machine's time, read without a virtual call on the virtual clock.
     [[nodiscard]] uint32_t tick_now() {
         return virtual_clock_ != nullptr ? virtual_clock_->now_ms() : machine_.clock().now_ms();

@@ -136,21 +136,6 @@ bool Session::next_message(MSG& msg, HWND filter, bool wait, bool remove) {
     }
 }
 
-bool Session::nothing_to_peek() {
-    Task* task = current_task();
-    if (task == nullptr || !task->incoming.empty() || !task->posted.empty() ||
-        !task->input.empty() || windows_.paint_pending() || !baton_.nobody_in_line()) {
-        return false;
-    }
-    if (!timers_.empty() &&
-        (!earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0)) {
-        return false;
-    }
-    task->started = true;
-    task->tick_calls = 0;
-    return true;
-}
-
 void Session::wait_message() {
     Task* task = current_task();
     if (task == nullptr) {

@@ -8,31 +8,12 @@
 
 namespace session {
 
-namespace {
-
-// A task that reads the tick count this often without waiting is taken to
-// busy-wait on it; on the virtual clock each further read moves time 1 ms.
-constexpr uint32_t kBusyWaitReads = 64;
-
-}  // namespace
-
 Baton::Deadline Session::real_deadline(std::optional<uint32_t> due_ms) {
     if (!due_ms || machine_.clock().is_virtual()) {
         return std::nullopt;
     }
     const int32_t wait = static_cast<int32_t>(*due_ms - machine_.clock().now_ms());
     return std::chrono::steady_clock::now() + std::chrono::milliseconds(std::max(wait, 0) + 1);
-}
-
-DWORD Session::tick_count() {
-    if (virtual_clock_ == nullptr) {
-        return machine_.clock().now_ms();
-    }
-    Task* task = current_task();
-    if (task != nullptr && ++task->tick_calls > kBusyWaitReads) {
-        virtual_clock_->pass_ms(1);
-    }
-    return virtual_clock_->now_ms();
 }
 
 bool Session::idle() {
