@@ -118,7 +118,7 @@ class MachineBuilder {
 };
 
 // The host folder of a fixed drive of a machine folder written by
-// write_machine: C: is drives/c, the others as the spec names them.
+// write_machine: C: is drives/c, the others as their MachineSpec names them.
 std::filesystem::path drive_folder(const std::filesystem::path& folder, const MachineSpec& spec,
                                    char drive);
 
