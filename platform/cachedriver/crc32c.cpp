@@ -82,6 +82,19 @@ uint64_t load64(const uint8_t* at) {
     return word;
 }
 
+// The bytes after the lanes or the folds: a word a step, then a byte.
+__attribute__((target("sse4.2"))) uint32_t by_instruction_tail(uint64_t wide, const uint8_t* at,
+                                                               size_t left) {
+    for (; left >= 8; left -= 8, at += 8) {
+        wide = _mm_crc32_u64(wide, load64(at));
+    }
+    auto crc = static_cast<uint32_t>(wide);
+    for (; left > 0; --left, ++at) {
+        crc = _mm_crc32_u8(crc, *at);
+    }
+    return crc;
+}
+
 __attribute__((target("sse4.2"))) uint32_t by_instruction(uint32_t crc,
                                                           std::span<const uint8_t> bytes) {
     static const Shift one_lane(kLane);
@@ -100,23 +113,7 @@ __attribute__((target("sse4.2"))) uint32_t by_instruction(uint32_t crc,
         crc = two_lanes(static_cast<uint32_t>(a)) ^ one_lane(static_cast<uint32_t>(b)) ^
               static_cast<uint32_t>(c);
     }
-    uint64_t wide = crc;
-    for (; left >= 8; left -= 8, at += 8) {
-        wide = _mm_crc32_u64(wide, load64(at));
-    }
-    crc = static_cast<uint32_t>(wide);
-    for (; left > 0; --left, ++at) {
-        crc = _mm_crc32_u8(crc, *at);
-    }
-    return crc;
-}
-
-bool has_instruction() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse4.2") != 0;
-    }();
-    return has;
+    return by_instruction_tail(crc, at, left);
 }
 
 // Folding by carry-less multiplication, 64 bytes a step: four 16-byte
@@ -163,6 +160,23 @@ __attribute__((target("sse4.2,pclmul"))) __m128i fold(__m128i x, __m128i k, __m1
                          next);
 }
 
+__attribute__((target("sse4.2"))) __m128i fold_constant(const Fold& f) {
+    return _mm_set_epi64x(static_cast<long long>(f.high), static_cast<long long>(f.low));
+}
+
+// The 128-bit remainder of the folds: the 16-byte blocks left folded in,
+// then the remainder and the last bytes through the instruction.
+__attribute__((target("sse4.2,pclmul"))) uint32_t folded_tail(__m128i x, const uint8_t* at,
+                                                              size_t left) {
+    const __m128i k128 = fold_constant(kFold128);
+    for (; left >= 16; left -= 16, at += 16) {
+        x = fold(x, k128, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
+    }
+    uint64_t wide = _mm_crc32_u64(0, static_cast<uint64_t>(_mm_cvtsi128_si64(x)));
+    wide = _mm_crc32_u64(wide, static_cast<uint64_t>(_mm_extract_epi64(x, 1)));
+    return by_instruction_tail(wide, at, left);
+}
+
 __attribute__((target("sse4.2,pclmul"))) uint32_t by_folding(uint32_t crc,
                                                             std::span<const uint8_t> bytes) {
     const uint8_t* at = bytes.data();
@@ -176,30 +190,16 @@ __attribute__((target("sse4.2,pclmul"))) uint32_t by_folding(uint32_t crc,
     __m128i x3 = load(at + 48);
     at += 64;
     left -= 64;
-    const __m128i k512 = _mm_set_epi64x(static_cast<long long>(kFold512.high),
-                                        static_cast<long long>(kFold512.low));
+    const __m128i k512 = fold_constant(kFold512);
     for (; left >= 64; left -= 64, at += 64) {
         x0 = fold(x0, k512, load(at));
         x1 = fold(x1, k512, load(at + 16));
         x2 = fold(x2, k512, load(at + 32));
         x3 = fold(x3, k512, load(at + 48));
     }
-    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kFold128.high),
-                                        static_cast<long long>(kFold128.low));
+    const __m128i k128 = fold_constant(kFold128);
     __m128i x = fold(fold(fold(x0, k128, x1), k128, x2), k128, x3);
-    for (; left >= 16; left -= 16, at += 16) {
-        x = fold(x, k128, load(at));
-    }
-    uint64_t wide = _mm_crc32_u64(0, static_cast<uint64_t>(_mm_cvtsi128_si64(x)));
-    wide = _mm_crc32_u64(wide, static_cast<uint64_t>(_mm_extract_epi64(x, 1)));
-    for (; left >= 8; left -= 8, at += 8) {
-        wide = _mm_crc32_u64(wide, load64(at));
-    }
-    crc = static_cast<uint32_t>(wide);
-    for (; left > 0; --left, ++at) {
-        crc = _mm_crc32_u8(crc, *at);
-    }
-    return crc;
+    return folded_tail(x, at, left);
 }
 
 // The same four blocks at a time in one wide register, four registers:
@@ -236,56 +236,45 @@ __attribute__((target("sse4.2,pclmul,avx512f,vpclmulqdq"))) uint32_t by_wide_fol
     }
     const __m512i k512 = wide_constant(kFold512);
     const __m512i z = wide_fold(wide_fold(wide_fold(z0, k512, z1), k512, z2), k512, z3);
-    const __m128i k128 = _mm_set_epi64x(static_cast<long long>(kFold128.high),
-                                        static_cast<long long>(kFold128.low));
+    const __m128i k128 = fold_constant(kFold128);
     __m128i blocks[4];
     _mm512_storeu_si512(blocks, z);
     __m128i x = fold(fold(fold(blocks[0], k128, blocks[1]), k128, blocks[2]), k128, blocks[3]);
-    for (; left >= 16; left -= 16, at += 16) {
-        x = fold(x, k128, _mm_loadu_si128(reinterpret_cast<const __m128i*>(at)));
-    }
-    uint64_t wide = _mm_crc32_u64(0, static_cast<uint64_t>(_mm_cvtsi128_si64(x)));
-    wide = _mm_crc32_u64(wide, static_cast<uint64_t>(_mm_extract_epi64(x, 1)));
-    for (; left >= 8; left -= 8, at += 8) {
-        wide = _mm_crc32_u64(wide, load64(at));
-    }
-    crc = static_cast<uint32_t>(wide);
-    for (; left > 0; --left, ++at) {
-        crc = _mm_crc32_u8(crc, *at);
-    }
-    return crc;
+    return folded_tail(x, at, left);
 }
 
-bool has_wide_folding() {
-    static const bool has = [] {
+struct Features {
+    bool instruction = false;
+    bool folding = false;
+    bool wide_folding = false;
+};
+
+const Features& features() {
+    static const Features f = [] {
         __builtin_cpu_init();
-        return __builtin_cpu_supports("sse4.2") != 0 && __builtin_cpu_supports("pclmul") != 0 &&
-               __builtin_cpu_supports("avx512f") != 0 &&
-               __builtin_cpu_supports("vpclmulqdq") != 0;
+        Features found;
+        found.instruction = __builtin_cpu_supports("sse4.2") != 0;
+        found.folding = found.instruction && __builtin_cpu_supports("pclmul") != 0;
+        found.wide_folding = found.folding && __builtin_cpu_supports("avx512f") != 0 &&
+                             __builtin_cpu_supports("vpclmulqdq") != 0;
+        return found;
     }();
-    return has;
+    return f;
 }
 
-bool has_folding() {
-    static const bool has = [] {
-        __builtin_cpu_init();
-        return __builtin_cpu_supports("sse4.2") != 0 && __builtin_cpu_supports("pclmul") != 0;
-    }();
-    return has;
-}
 #endif
 
 }  // namespace
 
 uint32_t crc32c(std::span<const uint8_t> bytes) {
 #if defined(__x86_64__)
-    if (bytes.size() >= 256 && has_wide_folding()) {
+    if (bytes.size() >= 256 && features().wide_folding) {
         return ~by_wide_folding(0xFFFFFFFF, bytes);
     }
-    if (bytes.size() >= 64 && has_folding()) {
+    if (bytes.size() >= 64 && features().folding) {
         return ~by_folding(0xFFFFFFFF, bytes);
     }
-    if (has_instruction()) {
+    if (features().instruction) {
         return ~by_instruction(0xFFFFFFFF, bytes);
     }
 #endif
