@@ -214,6 +214,7 @@ cdrom::ReadStatus Cache::serve(DriveState& drive, uint32_t lba, std::span<uint8_
         while (i + n < count && missing_[i + n] != 0) {
             ++n;
         }
+        ram_.prepare(n);
         const cdrom::ReadStatus status = read_cd(drive.id.subunit, lba + i, sector(i, n));
         if (status != cdrom::ReadStatus::ok) {
             return status;
@@ -250,6 +251,7 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
             ++n;
         }
         const auto part = out.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes);
+        ram_.prepare(n);
         dropped_.clear();
         if (!secondary_->read(*slot, part, dropped_)) {
             give_up_file();

@@ -7,6 +7,10 @@
 
 namespace cachedriver {
 
+namespace {
+constexpr uint32_t kCacheLine = 64;
+}  // namespace
+
 RamCache::RamCache(uint32_t frames)
     : capacity_(frames),
       data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{frames} * kSlotBytes)),
@@ -90,6 +94,20 @@ void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counter
         if (frames[i] != nullptr &&
             keys_[static_cast<size_t>(frames[i] - data_.get()) / kSlotBytes] != first_key + i) {
             frames[i] = nullptr;
+        }
+    }
+}
+
+void RamCache::prepare(uint32_t count) const {
+    count = std::min(count, capacity_);
+    for (uint32_t i = 0; i < count; ++i) {
+        // Free frames go first, lowest first; after them the clock hand's
+        // way round is a good guess.
+        const auto free = static_cast<uint32_t>(free_.size());
+        const uint32_t frame = i < free ? free_[free - 1 - i] : (hand_ + i - free) % capacity_;
+        const uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+        for (uint32_t at = 0; at < kSlotBytes; at += kCacheLine) {
+            __builtin_prefetch(bytes + at, 1, 3);
         }
     }
 }

@@ -40,6 +40,10 @@ class RamCache {
     // null when the cache did not take it.
     void add(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters,
              std::span<const uint8_t*> frames = {});
+    // Starts fetching the frames that the next `count` new sectors will
+    // most likely take into the processor's caches, so that filling them
+    // does not wait for memory. Changes nothing the cache holds or counts.
+    void prepare(uint32_t count) const;
     // Lends these frames (from add; nulls skipped) to `borrower` until
     // `ticket` is given back.
     void lend(std::span<const uint8_t* const> frames, uint64_t ticket, FrameBorrower& borrower);
