@@ -98,6 +98,37 @@ void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counter
     }
 }
 
+uint8_t* RamCache::free_frame() {
+    if (free_.empty()) {
+        return nullptr;
+    }
+    const uint32_t frame = free_.back();
+    free_.pop_back();
+    uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+    if (lent_[frame] != 0) {
+        borrower_->give_back(bytes, lent_[frame]);
+        lent_[frame] = 0;
+    }
+    return bytes;
+}
+
+void RamCache::add_in_frame(uint32_t key, uint8_t* frame, Counters& counters) {
+    ++counters.add_cache_calls;
+    ++counters.sectors_offered;
+    const auto at = static_cast<uint32_t>(static_cast<size_t>(frame - data_.get()) / kSlotBytes);
+    if (!index_.add(key, at)) {
+        free_.push_back(at);
+        return;
+    }
+    keys_[at] = key;
+    referenced_[at] = 0;
+    ++counters.sectors_added;
+}
+
+void RamCache::unused(uint8_t* frame) {
+    free_.push_back(static_cast<uint32_t>(static_cast<size_t>(frame - data_.get()) / kSlotBytes));
+}
+
 void RamCache::prepare(uint32_t count) const {
     count = std::min(count, capacity_);
     for (uint32_t i = 0; i < count; ++i) {
