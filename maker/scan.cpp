@@ -34,16 +34,8 @@ struct PercentSpan {
 };
 constinit thread_local PercentSpan percent_span = {0, 0, 0, 0};
 
-}  // namespace
-
-int32_t PercentExamined() {
-    if (slot_count <= 0) {
-        return 100;
-    }
-    if (slot_count == percent_span.count && examined >= percent_span.from &&
-        examined < percent_span.to) {
-        return percent_span.percent;
-    }
+// The percentage worked out by dividing, and the span of counts it holds for.
+int32_t DividePercent() {
     int32_t percent = 0;
     if (examined <= INT32_MAX / 100) {
         percent = examined * 100 / slot_count;
@@ -59,6 +51,24 @@ int32_t PercentExamined() {
         percent_span = {slot_count, (p * n + 99) / 100, ((p + 1) * n + 99) / 100, percent};
     }
     return percent;
+}
+
+// PercentExamined, inline in the scan's step.
+inline int32_t Percent() {
+    if (slot_count <= 0) {
+        return 100;
+    }
+    if (slot_count == percent_span.count && examined >= percent_span.from &&
+        examined < percent_span.to) {
+        return percent_span.percent;
+    }
+    return DividePercent();
+}
+
+}  // namespace
+
+int32_t PercentExamined() {
+    return Percent();
 }
 
 void ScanStep() {
@@ -77,7 +87,7 @@ void ScanStep() {
         }
     }
     ++dword_index;
-    const int32_t percent = PercentExamined();
+    const int32_t percent = Percent();
     if (percent != last_percent) {
         last_percent = percent;
         DrawOvirecProgress(percent);

@@ -131,7 +131,9 @@ size_t dos_read(crt::FILE& f, uint8_t* out, size_t bytes) {
 
 // A few bytes (1 to 16) as two copies of a fixed size that overlap, which
 // the compiler makes into moves: a call of the library's copy would cost
-// more than the rest of a small write.
+// more than the rest of a small write. Below 4 bytes, byte by byte: the
+// caller has often just stored them one by one, and a wider load across
+// two such stores waits for both to reach the cache.
 void copy_few(uint8_t* to, const uint8_t* from, size_t bytes) {
     if (bytes >= 8) {
         std::memcpy(to, from, 8);
@@ -139,11 +141,10 @@ void copy_few(uint8_t* to, const uint8_t* from, size_t bytes) {
     } else if (bytes >= 4) {
         std::memcpy(to, from, 4);
         std::memcpy(to + bytes - 4, from + bytes - 4, 4);
-    } else if (bytes >= 2) {
-        std::memcpy(to, from, 2);
-        std::memcpy(to + bytes - 2, from + bytes - 2, 2);
     } else {
-        *to = *from;
+        to[0] = from[0];
+        to[bytes / 2] = from[bytes / 2];
+        to[bytes - 1] = from[bytes - 1];
     }
 }
 
