@@ -148,14 +148,15 @@ void copy_few(uint8_t* to, const uint8_t* from, size_t bytes) {
     }
 }
 
-// fwrite's way when the bytes do not simply fit behind what is waiting:
-// read-ahead given back, then the buffer filled and written as often as
-// needed. Bytes taken.
-[[gnu::noinline]] size_t write_through(crt::FILE& f, const uint8_t* in, size_t wanted) {
+// fwrite's way for all but a few bytes that fit: read-ahead given back,
+// then the buffer filled and written as often as needed. Whole items taken.
+[[gnu::noinline]] size_t write_through(crt::FILE& f, const uint8_t* in, size_t size,
+                                       size_t count) {
     if (!drop_read_ahead(f)) {
         f.failed = true;
         return 0;
     }
+    const size_t wanted = size * count;
     size_t done = 0;
     while (done < wanted) {
         const size_t n = std::min(wanted - done, f.buffer.size() - f.write_len);
@@ -166,7 +167,7 @@ void copy_few(uint8_t* to, const uint8_t* from, size_t bytes) {
             return 0;
         }
     }
-    return done;
+    return done / size;
 }
 
 }  // namespace
@@ -277,18 +278,14 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     const size_t wanted = size * count;
-    // Most writes are a few bytes that fit behind what is waiting.
-    if (stream->read_end == 0 && stream->buffer.size() - stream->write_len > wanted) {
-        uint8_t* at = stream->buffer.data() + stream->write_len;
-        if (wanted <= 16) {
-            copy_few(at, in, wanted);
-        } else {
-            std::memcpy(at, in, wanted);
-        }
+    // Most writes are a few bytes that fit behind what is waiting: copied
+    // here, without a call, so that this way saves no registers.
+    if (wanted <= 16 && stream->read_end == 0 && stream->buffer.size() - stream->write_len > wanted) {
+        copy_few(stream->buffer.data() + stream->write_len, in, wanted);
         stream->write_len += wanted;
         return count;
     }
-    return write_through(*stream, in, wanted) / size;
+    return write_through(*stream, in, size, count);
 }
 
 int fflush(FILE* stream) {
