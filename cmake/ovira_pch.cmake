@@ -43,6 +43,16 @@ if(OVIRA_PCH)
     set(CMAKE_CXX_COMPILER_LAUNCHER
         ${CMAKE_COMMAND} -E env CCACHE_SLOPPINESS=pch_defines,time_macros ${CMAKE_CXX_COMPILER_LAUNCHER})
   endif()
+  # With ccache's base folder, two checkouts compile the same command, so a
+  # precompiled header made in one would be served to the other; it names
+  # the other checkout's headers, so `#pragma once`, which goes by the file,
+  # lets this checkout's in again ("redefinition"). A define of this
+  # checkout's own keeps the two apart.
+  if(CMAKE_CXX_COMPILER_LAUNCHER MATCHES "ccache")
+    string(MD5 _tree "${PROJECT_SOURCE_DIR}")
+    string(SUBSTRING "${_tree}" 0 12 _tree)
+    set(OVIRA_PCH_TREE_DEFINE OVIRA_PCH_TREE_${_tree})
+  endif()
   # A header that cannot be used falls back to parsing the text; say so,
   # but do not fail the build for it.
   add_compile_options(-Wno-error=invalid-pch)
@@ -78,6 +88,9 @@ function(ovira_precompile target kind)
     return()
   endif()
   if(kind STREQUAL "PLATFORM")
+    if(OVIRA_PCH_TREE_DEFINE)
+      target_compile_definitions(${target} PRIVATE ${OVIRA_PCH_TREE_DEFINE})
+    endif()
     target_precompile_headers(${target} REUSE_FROM ovira_test_support)
   elseif(kind STREQUAL "GTEST")
     target_precompile_headers(${target} REUSE_FROM ovira_test_iso)

@@ -59,7 +59,7 @@ bool ScreenFile::refresh(const session::Session& session, session::Automation& a
     }
     // A failure waits a period too: a full disk is not tried at every tick.
     written_ms_ = now_ms;
-    const gdi::Surface shot = automation.frame();
+    const gdi::Surface& shot = automation.current_frame();
     // Drawn again the same (a clock's second hand that has not moved).
     if (written_generation_ && std::ranges::equal(shot.pixels(), written_pixels_)) {
         written_generation_ = generation;

@@ -33,6 +33,12 @@ WindowsSide::WindowsSide(pcsys::Machine& machine, bool show, std::string& note, 
             return display;
         });
         shown_in_window_ = shown.get();
+        if (!shown_in_window_) {
+            // A headless display here is shown to nobody, and its loop would
+            // wake the process many times a second for it; the screen file
+            // and the web view compose their own frames.
+            loop_.reset();
+        }
     }
 }
 

@@ -43,7 +43,7 @@ SecondaryCache::SecondaryCache(std::unique_ptr<AccelerationFile> file,
       sums_(std::move(sums)),
       entries_(std::move(entries)),
       referenced_(entries_.size(), 0),
-      index_(static_cast<uint32_t>(entries_.size())),
+      index_(static_cast<uint32_t>(entries_.size()), SectorIndex::Layout::in_runs),
       dropped_at_load_(std::move(dropped)),
       writer_(std::make_unique<FileWriter>(*file_, *sums_)) {
     for (uint32_t slot = 0; slot < entries_.size(); ++slot) {

@@ -5,17 +5,26 @@
 
 namespace cachedriver {
 
-SectorIndex::SectorIndex(uint32_t entries) {
+namespace {
+constexpr uint32_t kRunKeys = 8;  // keys of a run: one 64-byte line of cells
+}  // namespace
+
+SectorIndex::SectorIndex(uint32_t entries, Layout layout) : layout_(layout) {
     const uint32_t wanted = std::max<uint32_t>(16, entries * 2);
     const uint32_t size = std::bit_ceil(wanted);
-    cells_.assign(size, Cell{});
+    cells_.reset(new (kLine) Cell[size]);
     mask_ = size - 1;
     shift_ = 32 - static_cast<uint32_t>(std::countr_zero(size));
 }
 
 uint32_t SectorIndex::home(uint32_t key) const {
-    // Fibonacci hashing spreads runs of consecutive sectors over the table.
-    return (key * 0x9E3779B1u) >> shift_;
+    // Fibonacci hashing spreads runs of consecutive sectors over the table;
+    // in runs, it spreads the runs and keeps each one's keys side by side.
+    if (layout_ == Layout::scattered) {
+        return (key * 0x9E3779B1u) >> shift_;
+    }
+    const uint32_t run = ((key / kRunKeys) * 0x9E3779B1u) >> shift_;
+    return (run & ~(kRunKeys - 1)) | (key % kRunKeys);
 }
 
 std::optional<uint32_t> SectorIndex::find(uint32_t key, uint32_t& probes) const {
@@ -82,7 +91,7 @@ bool SectorIndex::erase(uint32_t key) {
 }
 
 void SectorIndex::clear() {
-    std::fill(cells_.begin(), cells_.end(), Cell{});
+    std::fill(cells_.get(), cells_.get() + mask_ + 1, Cell{});
     size_ = 0;
 }
 

@@ -27,6 +27,8 @@ bool is_modifier_combination(std::string_view token) {
 
 Automation::Automation(Session& session) : session_(session) {}
 
+Automation::~Automation() = default;
+
 std::vector<WindowInfo> Automation::list_windows() {
     BatonGuard guard(session_.baton());
     std::vector<WindowInfo> list;
@@ -223,6 +225,15 @@ gdi::Surface Automation::frame() {
     Compositor compositor(session_);
     compositor.compose();
     return compositor.frame();
+}
+
+const gdi::Surface& Automation::current_frame() {
+    BatonGuard guard(session_.baton());
+    if (!compositor_) {
+        compositor_ = std::make_unique<Compositor>(session_);
+    }
+    compositor_->update();
+    return compositor_->frame();
 }
 
 Outcome Automation::screenshot(const std::filesystem::path& path) {

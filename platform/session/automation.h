@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -20,6 +21,8 @@
 #include "platform/wintypes/types.h"
 
 namespace session {
+
+class Compositor;
 
 class Session;
 
@@ -81,6 +84,7 @@ struct [[nodiscard]] Outcome {
 class Automation {
   public:
     explicit Automation(Session& session);
+    ~Automation();
 
     // Top-level windows from the top of the screen down.
     [[nodiscard]] std::vector<WindowInfo> list_windows();
@@ -109,6 +113,10 @@ class Automation {
 
     // The desktop composed now, and the same written as a PNG file.
     [[nodiscard]] gdi::Surface frame();
+    // The desktop as it is now, composed again only when something on the
+    // screen changed since the last call, in a framebuffer kept for it: for
+    // one caller that looks often. The reference holds until the next call.
+    [[nodiscard]] const gdi::Surface& current_frame();
     Outcome screenshot(const std::filesystem::path& path);
 
     // The active dialog (or message box) and its controls.
@@ -126,6 +134,7 @@ class Automation {
     Outcome check_on_screen(gdi::Point at);
 
     Session& session_;
+    std::unique_ptr<Compositor> compositor_;
 };
 
 }  // namespace session

@@ -56,12 +56,14 @@ HICON LoadIcon(HINSTANCE instance, const char* name) {
     if (resource == nullptr) {
         return 0;
     }
-    std::string error;
-    auto icon = gdi::decode_icon(resource->bytes, error);
-    if (!icon) {
-        return 0;
-    }
-    return session::add_icon(std::make_shared<gdi::Icon>(std::move(*icon)));
+    return session::resource_icon(resource, [resource]() -> std::shared_ptr<const gdi::Icon> {
+        std::string error;
+        auto icon = gdi::decode_icon(resource->bytes, error);
+        if (!icon) {
+            return nullptr;
+        }
+        return std::make_shared<gdi::Icon>(std::move(*icon));
+    });
 }
 
 BOOL DrawIcon(HDC dc, int16_t x, int16_t y, HICON handle) {

@@ -136,5 +136,68 @@ TEST(SectorIndexMap, AgreesWithAStandardMapThroughInsertsAndErases) {
     EXPECT_EQ(index.size(), model.size());
 }
 
+// Both layouts against a standard map, for the key patterns a cache sees:
+// whole runs of sectors (the runs layout's case), every eighth sector (all
+// in one place of their run, so they crowd), scattered sectors of several
+// tags, and a table of two runs' room where every probe wraps round.
+TEST(SectorIndexMap, BothLayoutsAgreeWithAStandardMapForEachKeyPattern) {
+    struct Case {
+        const char* name;
+        uint32_t entries;
+        uint32_t (*key)(std::mt19937&);
+    };
+    const Case cases[] = {
+        {"runs of sectors", 2048,
+         [](std::mt19937& r) -> uint32_t { return 0x01000000u | (r() % 400 * 16 + r() % 12); }},
+        {"every eighth sector", 1024, [](std::mt19937& r) -> uint32_t { return 0x02000000u | (r() % 1500 * 8); }},
+        {"several tags", 1024,
+         [](std::mt19937& r) -> uint32_t { return (1 + r() % 4) << 24 | (r() % 300 * 37 + r() % 3); }},
+        {"two runs of room", 8, [](std::mt19937& r) -> uint32_t { return 0x03000000u | (r() % 24); }},
+    };
+    for (const auto layout : {SectorIndex::Layout::scattered, SectorIndex::Layout::in_runs}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) +
+                         (layout == SectorIndex::Layout::in_runs ? ", in runs" : ", scattered"));
+            SectorIndex index(c.entries, layout);
+            std::map<uint32_t, uint32_t> model;
+            std::vector<uint32_t> seen;
+            std::mt19937 random(11);
+            for (uint32_t step = 1; step <= 20000; ++step) {
+                const uint32_t key = c.key(random);
+                seen.push_back(key);
+                switch (random() % 4) {
+                    case 0:
+                        ASSERT_EQ(index.erase(key), model.erase(key) == 1);
+                        break;
+                    case 1:
+                        if (model.size() < c.entries) {
+                            ASSERT_EQ(index.add(key, step), model.emplace(key, step).second);
+                        }
+                        break;
+                    default:
+                        if (model.size() < c.entries || model.contains(key)) {
+                            index.put(key, step);
+                            model[key] = step;
+                        }
+                }
+                if (step % 500 == 0) {
+                    for (const uint32_t probe : seen) {
+                        const auto it = model.find(probe);
+                        ASSERT_EQ(index.find(probe),
+                                  it == model.end() ? std::nullopt : std::optional(it->second));
+                    }
+                    seen.clear();
+                }
+                ASSERT_EQ(index.size(), model.size());
+            }
+            index.clear();
+            EXPECT_EQ(index.size(), 0u);
+            for (const auto& [key, value] : model) {
+                ASSERT_EQ(index.find(key), std::nullopt);
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace cachedriver

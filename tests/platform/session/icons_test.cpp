@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
 #include "platform/resources/resource_table.h"
 #include "platform/session/automation.h"
+#include "platform/session/icons.h"
 #include "platform/session/session.h"
 #include "platform/win16/windows.h"
 #include "tests/support/test_machine.h"
@@ -15,7 +19,10 @@ namespace {
 
 struct Seen {
     HICON loaded = 0;
+    HICON loaded_again = 0;
     HICON missing = 1;
+    HICON after_destroy = 0;
+    BOOL destroyed = FALSE;
     HCURSOR arrow = 0;
     HCURSOR wait = 0;
     HCURSOR before_wait = 1;
@@ -40,7 +47,12 @@ LRESULT painter_proc(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
 }
 
 int icon_main(HINSTANCE instance, HINSTANCE, char*, int16_t) {
+    // A module's icon is loaded once; destroyed, it loads afresh.
+    const HICON first = LoadIcon(instance, "square");
+    seen.destroyed = DestroyIcon(first);
+    seen.after_destroy = LoadIcon(instance, "square");
     seen.loaded = LoadIcon(instance, "square");
+    seen.loaded_again = LoadIcon(instance, "square");
     seen.missing = LoadIcon(instance, "nothing");
     seen.arrow = LoadCursor(0, IDC_ARROW);
     seen.wait = LoadCursor(0, IDC_WAIT);
@@ -82,6 +94,28 @@ TEST_F(Icons, LoadIconDecodesTheResourceAndDrawIconKeepsItsTransparentBorder) {
     const int y = info->client.top;
     EXPECT_EQ(frame.color_at(x + 16, y + 16), gdi::Color(255, 0, 0));
     EXPECT_EQ(frame.color_at(x + 1, y + 1), gdi::Color(255, 255, 255));  // the window shows through
+}
+
+TEST_F(Icons, LoadingAnIconAgainGivesTheSameHandleUntilItIsDestroyed) {
+    EXPECT_TRUE(seen.destroyed);
+    EXPECT_NE(seen.after_destroy, 0);
+    EXPECT_EQ(seen.loaded, seen.after_destroy);
+    EXPECT_EQ(seen.loaded_again, seen.loaded);
+}
+
+TEST(IconTable, AFullTableRefusesANewIconAndTakesOneAgainWhenAHandleIsFreed) {
+    const auto icon = std::make_shared<const gdi::Icon>();
+    std::vector<HICON> handles;
+    for (HICON h = session::add_icon(icon); h != 0; h = session::add_icon(icon)) {
+        handles.push_back(h);
+        ASSERT_LT(handles.size(), 40000u) << "the table never fills";
+    }
+    EXPECT_GT(handles.size(), 30000u);
+    ASSERT_TRUE(session::remove_icon(handles[100]));
+    EXPECT_EQ(session::add_icon(icon), handles[100]);
+    for (const HICON h : handles) {
+        session::remove_icon(h);
+    }
 }
 
 TEST_F(Icons, AMinimisedWindowShowsItsClassIcon) {
