@@ -1,13 +1,74 @@
 #include "platform/session/baton.h"
 
+#include <chrono>
+
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace session {
+
+namespace {
+
+// How long a thread whose turn is near watches for it before it sleeps. A
+// task's answer to a message takes some tens of microseconds, and a thread
+// put to sleep costs a wake-up of its core when its turn comes, which on a
+// virtual host can take as long again.
+constexpr auto kWatchBeforeSleep = std::chrono::microseconds(40);
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+// Watches `ready` without the lock for a short while; returns with the lock
+// held again and whether `ready` became true.
+template <typename Ready>
+bool watch(std::unique_lock<std::mutex>& lock, const Ready& ready) {
+    lock.unlock();
+    const auto until = std::chrono::steady_clock::now() + kWatchBeforeSleep;
+    bool seen = false;
+    for (int round = 0; !seen; ++round) {
+        seen = ready();
+        if (!seen && round % 64 == 63 && std::chrono::steady_clock::now() >= until) {
+            break;
+        }
+        pause();
+    }
+    lock.lock();
+    return seen;
+}
+
+}  // namespace
+
+// Each handing-on wakes one thread: the one whose turn it now is. Waking
+// every waiter to let all but one sleep again cost a context switch each.
+void Baton::wake_next(std::unique_lock<std::mutex>&) {
+    if (const auto it = turns_.find(serving_); it != turns_.end()) {
+        it->second->notify_one();
+    }
+}
+
+void Baton::hand_on(std::unique_lock<std::mutex>& lock) {
+    holder_ = std::thread::id{};
+    ++serving_;
+    wake_next(lock);
+}
 
 void Baton::take_ticket(std::unique_lock<std::mutex>& lock) {
     wait_turn(lock, next_ticket_++);
 }
 
 void Baton::wait_turn(std::unique_lock<std::mutex>& lock, uint64_t ticket) {
-    changed_.wait(lock, [&] { return serving_ == ticket; });
+    if (serving_ != ticket) {
+        std::condition_variable turn;
+        turns_.emplace(ticket, &turn);
+        if (!watch(lock, [&] { return serving_.load(std::memory_order_acquire) == ticket; })) {
+            turn.wait(lock, [&] { return serving_ == ticket; });
+        }
+        turns_.erase(ticket);
+    }
     holder_ = std::this_thread::get_id();
 }
 
@@ -29,10 +90,8 @@ void Baton::acquire(uint64_t ticket) OVIRA_NO_THREAD_SAFETY_ANALYSIS {
 }
 
 void Baton::release() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
-    std::lock_guard lock(mutex_);
-    holder_ = std::thread::id{};
-    ++serving_;
-    changed_.notify_all();
+    std::unique_lock lock(mutex_);
+    hand_on(lock);
 }
 
 bool Baton::yield() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
@@ -43,9 +102,7 @@ bool Baton::yield() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     if (next_ticket_ == serving_ + 1) {
         return false;
     }
-    holder_ = std::thread::id{};
-    ++serving_;
-    changed_.notify_all();
+    hand_on(lock);
     take_ticket(lock);
     return true;
 }
@@ -54,17 +111,25 @@ void Baton::wait_for_change(Deadline deadline) OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::unique_lock lock(mutex_);
     Waiter self;
     waiters_.push_back(&self);
-    holder_ = std::thread::id{};
-    ++serving_;
-    changed_.notify_all();
-    const auto changed = [&] { return self.ticket.has_value(); };
-    if (deadline) {
-        changed_.wait_until(lock, *deadline, changed);
+    hand_on(lock);
+    // A change gives this thread a ticket and its place among the turns,
+    // without waking it: it wakes when that turn comes, or at the deadline.
+    const auto my_turn = [&] { return self.ticket && serving_ == *self.ticket; };
+    const auto my_turn_seen = [&] {
+        const uint64_t turn = self.turn.load(std::memory_order_acquire);
+        return turn != 0 && serving_.load(std::memory_order_acquire) == turn - 1;
+    };
+    if (watch(lock, my_turn_seen)) {
+        // Only the holder moves the line on, and it is this thread now.
+    } else if (deadline) {
+        self.wake.wait_until(lock, *deadline, my_turn);
     } else {
-        changed_.wait(lock, changed);
+        self.wake.wait(lock, my_turn);
     }
     if (self.ticket) {
-        wait_turn(lock, *self.ticket);
+        self.wake.wait(lock, my_turn);
+        turns_.erase(*self.ticket);
+        holder_ = std::this_thread::get_id();
         return;
     }
     // The deadline came first: in line now, behind whoever is there.
@@ -76,9 +141,10 @@ void Baton::notify() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::lock_guard lock(mutex_);
     for (Waiter* waiter : waiters_) {
         waiter->ticket = next_ticket_++;
+        waiter->turn.store(*waiter->ticket + 1, std::memory_order_release);
+        turns_.emplace(*waiter->ticket, &waiter->wake);
     }
     waiters_.clear();
-    changed_.notify_all();
 }
 
 bool Baton::held_here() const {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -64,13 +65,20 @@ class Baton {
     // A thread in wait_for_change; notify() gives it its ticket.
     struct Waiter {
         std::optional<uint64_t> ticket;
+        // The ticket + 1 once given, for a look without the lock.
+        std::atomic<uint64_t> turn{0};
+        std::condition_variable wake;
     };
 
     void take_ticket(std::unique_lock<std::mutex>& lock);
     void wait_turn(std::unique_lock<std::mutex>& lock, uint64_t ticket);
+    // Moves the baton to the next ticket and wakes its thread.
+    void hand_on(std::unique_lock<std::mutex>& lock);
+    void wake_next(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
-    std::condition_variable changed_;
+    // The threads asleep until their ticket is served, by ticket.
+    std::map<uint64_t, std::condition_variable*> turns_;
     // Changed only under the mutex; atomic so that yield can see without
     // locking that nobody is in line, the common case of a busy loop.
     std::atomic<uint64_t> next_ticket_{0};
