@@ -23,17 +23,52 @@ void AppendSector(DWORD entry) {
     crt::fwrite(bytes, 1, sizeof bytes, seeklog);
 }
 
-}  // namespace
+// The examined counts from `from` up to `to` (not included) for which the
+// percentage of `count` slots is `percent`: the scan asks at every step,
+// and a division at every step costs more than the rest of the step.
+struct PercentSpan {
+    int32_t count;
+    int64_t from;
+    int64_t to;
+    int32_t percent;
+};
+constinit thread_local PercentSpan percent_span = {0, 0, 0, 0};
 
-int32_t PercentExamined() {
+// The percentage worked out by dividing, and the span of counts it holds for.
+int32_t DividePercent() {
+    int32_t percent = 0;
+    if (examined <= INT32_MAX / 100) {
+        percent = examined * 100 / slot_count;
+    } else {
+        // Past what 32 bits hold: only a slot count from a bad command line.
+        percent = static_cast<int32_t>(int64_t{examined} * 100 / slot_count);
+    }
+    if (examined >= 0) {
+        // Every e with p * n <= 100 * e < (p + 1) * n has the quotient p,
+        // and so the same answer from either formula above.
+        const int64_t n = slot_count;
+        const int64_t p = int64_t{examined} * 100 / n;
+        percent_span = {slot_count, (p * n + 99) / 100, ((p + 1) * n + 99) / 100, percent};
+    }
+    return percent;
+}
+
+// PercentExamined, inline in the scan's step.
+inline int32_t Percent() {
     if (slot_count <= 0) {
         return 100;
     }
-    if (examined <= INT32_MAX / 100) {
-        return examined * 100 / slot_count;
+    if (slot_count == percent_span.count && examined >= percent_span.from &&
+        examined < percent_span.to) {
+        return percent_span.percent;
     }
-    // Past what 32 bits hold: only a slot count from a bad command line.
-    return static_cast<int32_t>(int64_t{examined} * 100 / slot_count);
+    return DividePercent();
+}
+
+}  // namespace
+
+int32_t PercentExamined() {
+    return Percent();
 }
 
 void ScanStep() {
@@ -52,7 +87,7 @@ void ScanStep() {
         }
     }
     ++dword_index;
-    const int32_t percent = PercentExamined();
+    const int32_t percent = Percent();
     if (percent != last_percent) {
         last_percent = percent;
         DrawOvirecProgress(percent);

@@ -15,20 +15,20 @@
 
 namespace ovirec {
 
-thread_local BOOL automatic = FALSE;
-thread_local char title[kTitleChars + 1] = {};
-thread_local uint8_t disc_tag = 0;
-thread_local int32_t slot_count = 0;
-thread_local crt::FILE* seeklog = nullptr;
-thread_local progress::ProgressLook look = {};
-thread_local HWND main_window = 0;
-thread_local BOOL optimizing = FALSE;
-thread_local BOOL user_quit = FALSE;
-thread_local BOOL quit_posted = FALSE;
-thread_local int32_t last_percent = 0;
-thread_local DWORD last_refresh = 0;
-thread_local uint32_t dword_index = 0;
-thread_local int32_t examined = 0;
+constinit thread_local BOOL automatic = FALSE;
+constinit thread_local char title[kTitleChars + 1] = {};
+constinit thread_local uint8_t disc_tag = 0;
+constinit thread_local int32_t slot_count = 0;
+constinit thread_local crt::FILE* seeklog = nullptr;
+constinit thread_local progress::ProgressLook look = {};
+constinit thread_local HWND main_window = 0;
+constinit thread_local BOOL optimizing = FALSE;
+constinit thread_local BOOL user_quit = FALSE;
+constinit thread_local BOOL quit_posted = FALSE;
+constinit thread_local int32_t last_percent = 0;
+constinit thread_local DWORD last_refresh = 0;
+constinit thread_local uint32_t dword_index = 0;
+constinit thread_local int32_t examined = 0;
 
 namespace {
 
