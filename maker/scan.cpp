@@ -73,20 +73,22 @@ int32_t PercentExamined() {
 
 void ScanStep() {
     const DWORD d = NextDword();
+    const uint32_t i = dword_index++;
     if (d == 0) {
         // The end of the directory: the scan stops after this step.
         examined = slot_count;
     }
-    if (dword_index % kGroupDwords != 0) {
+    if (i % kGroupDwords != 0) {
+        // Counted first: nothing below the write depends on the order, and
+        // so nothing has to be kept across the write's call.
+        if (examined < INT32_MAX) {
+            ++examined;
+        }
         // The end marker is counted but never written, whatever the tag.
         if (d != 0 && d != kEmptySlot && (d >> 24) == disc_tag) {
             AppendSector(d);
         }
-        if (examined < INT32_MAX) {
-            ++examined;
-        }
     }
-    ++dword_index;
     const int32_t percent = Percent();
     if (percent != last_percent) {
         last_percent = percent;
