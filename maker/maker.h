@@ -5,7 +5,7 @@
 //   command_line.cpp  the six fields of the command line and the title
 //   source.cpp        the slot directory, from the file or from the driver
 //   optimize.cpp      the optimizing pass over drive C:
-//   scan.cpp          one step of the directory scan
+//   scan.cpp          the directory scan: its message loop and its step
 //   window.cpp        the class, the window, its procedure and its drawing
 
 #include <cstdint>
@@ -88,8 +88,9 @@ void CloseSource();
 // memory (optimize.cpp).
 void RunOptimizingPass();
 
-// One step of the scan (scan.cpp).
-void ScanStep();
+// The scan (scan.cpp): until the scan is done or the user quits, a message
+// whenever there is one, and otherwise one step of the scan.
+void RunMessageLoop();
 
 // examined * 100 / slot count; an empty directory is all done.
 int32_t PercentExamined();

@@ -1,4 +1,5 @@
-// One step of the directory scan: one dword of the slot directory, and the
+// The directory scan: the message loop that runs one step whenever the
+// queue is empty, and the step: one dword of the slot directory, and the
 // progress when it changed. Every 128th dword is the driver's own and no
 // slot entry; an entry holds the disc tag in its top byte and the CD
 // sector below it.
@@ -8,6 +9,7 @@
 #include "maker/maker.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/win16/kernel.h"
+#include "platform/win16/user.h"
 
 namespace ovirec {
 
@@ -71,22 +73,28 @@ int32_t PercentExamined() {
     return Percent();
 }
 
+namespace {
+
+// One step of the scan. In this file with the loop that runs it, so that
+// the step costs no call of its own.
 void ScanStep() {
     const DWORD d = NextDword();
+    const uint32_t i = dword_index++;
     if (d == 0) {
         // The end of the directory: the scan stops after this step.
         examined = slot_count;
     }
-    if (dword_index % kGroupDwords != 0) {
+    if (i % kGroupDwords != 0) {
+        // Counted first: nothing below the write depends on the order, and
+        // so nothing has to be kept across the write's call.
+        if (examined < INT32_MAX) {
+            ++examined;
+        }
         // The end marker is counted but never written, whatever the tag.
         if (d != 0 && d != kEmptySlot && (d >> 24) == disc_tag) {
             AppendSector(d);
         }
-        if (examined < INT32_MAX) {
-            ++examined;
-        }
     }
-    ++dword_index;
     const int32_t percent = Percent();
     if (percent != last_percent) {
         last_percent = percent;
@@ -96,6 +104,33 @@ void ScanStep() {
     if (now - last_refresh >= kRefreshMs) {
         last_refresh = now;
         DrawOvirecProgress(progress::kTextOnly);
+    }
+}
+
+}  // namespace
+
+void RunMessageLoop() {
+    MSG msg;
+    for (;;) {
+        if (user_quit) {
+            return;
+        }
+        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            continue;
+        }
+        if (!quit_posted && examined >= slot_count) {
+            PostQuitMessage(0);
+            quit_posted = TRUE;
+            continue;
+        }
+        if (examined < slot_count) {
+            ScanStep();
+        }
     }
 }
 

@@ -1,6 +1,5 @@
-// Ovirec's WinMain: the start-up checks, the window, the optimizing pass
-// and the message loop that runs one scan step whenever the queue is
-// empty, and the clean-up. Ovirec ends by itself when the scan is done;
+// Ovirec's WinMain: the start-up checks, the window, the optimizing pass,
+// the scan's message loop (scan.cpp) and the clean-up. Ovirec ends by itself when the scan is done;
 // closing its window ends it early with what it wrote so far.
 
 #include <cstring>
@@ -74,31 +73,6 @@ void ClearCounters() {
     last_refresh = 0;
     dword_index = 0;
     examined = 0;
-}
-
-void RunMessageLoop() {
-    MSG msg;
-    for (;;) {
-        if (user_quit) {
-            return;
-        }
-        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                return;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-            continue;
-        }
-        if (!quit_posted && examined >= slot_count) {
-            PostQuitMessage(0);
-            quit_posted = TRUE;
-            continue;
-        }
-        if (examined < slot_count) {
-            ScanStep();
-        }
-    }
 }
 
 }  // namespace
