@@ -5,7 +5,7 @@
 //   command_line.cpp  the six fields of the command line and the title
 //   source.cpp        the slot directory, from the file or from the driver
 //   optimize.cpp      the optimizing pass over drive C:
-//   scan.cpp          one step of the directory scan
+//   scan.cpp          the directory scan: its message loop and its step
 //   window.cpp        the class, the window, its procedure and its drawing
 
 #include <cstdint>
@@ -49,22 +49,25 @@ void MakeTitle(const char* word, char* title);
 
 // --- Program state ---------------------------------------------------------
 
-extern thread_local BOOL automatic;
-extern thread_local char title[kTitleChars + 1];
-extern thread_local uint8_t disc_tag;
-extern thread_local int32_t slot_count;
-extern thread_local crt::FILE* seeklog;
-extern thread_local progress::ProgressLook look;
-extern thread_local HWND main_window;
-extern thread_local BOOL optimizing;
-extern thread_local BOOL user_quit;
-extern thread_local BOOL quit_posted;
-extern thread_local int32_t last_percent;
-extern thread_local DWORD last_refresh;
+// constinit: each thread's copy starts with its constant value, so that a
+// use from another file is a plain thread-local read, with no check that
+// would run an initialiser first (the scan reads them at every step).
+extern constinit thread_local BOOL automatic;
+extern constinit thread_local char title[kTitleChars + 1];
+extern constinit thread_local uint8_t disc_tag;
+extern constinit thread_local int32_t slot_count;
+extern constinit thread_local crt::FILE* seeklog;
+extern constinit thread_local progress::ProgressLook look;
+extern constinit thread_local HWND main_window;
+extern constinit thread_local BOOL optimizing;
+extern constinit thread_local BOOL user_quit;
+extern constinit thread_local BOOL quit_posted;
+extern constinit thread_local int32_t last_percent;
+extern constinit thread_local DWORD last_refresh;
 
 // The scan: the running dword index and the slot entries examined.
-extern thread_local uint32_t dword_index;
-extern thread_local int32_t examined;
+extern constinit thread_local uint32_t dword_index;
+extern constinit thread_local int32_t examined;
 
 // --- The acceleration source (source.cpp) ------------------------------------
 
@@ -85,8 +88,9 @@ void CloseSource();
 // memory (optimize.cpp).
 void RunOptimizingPass();
 
-// One step of the scan (scan.cpp).
-void ScanStep();
+// The scan (scan.cpp): until the scan is done or the user quits, a message
+// whenever there is one, and otherwise one step of the scan.
+void RunMessageLoop();
 
 // examined * 100 / slot count; an empty directory is all done.
 int32_t PercentExamined();

@@ -1,4 +1,5 @@
-// One step of the directory scan: one dword of the slot directory, and the
+// The directory scan: the message loop that runs one step whenever the
+// queue is empty, and the step: one dword of the slot directory, and the
 // progress when it changed. Every 128th dword is the driver's own and no
 // slot entry; an entry holds the disc tag in its top byte and the CD
 // sector below it.
@@ -8,6 +9,7 @@
 #include "maker/maker.h"
 #include "platform/api/crt_stdio.h"
 #include "platform/win16/kernel.h"
+#include "platform/win16/user.h"
 
 namespace ovirec {
 
@@ -23,36 +25,77 @@ void AppendSector(DWORD entry) {
     crt::fwrite(bytes, 1, sizeof bytes, seeklog);
 }
 
-}  // namespace
+// The examined counts from `from` up to `to` (not included) for which the
+// percentage of `count` slots is `percent`: the scan asks at every step,
+// and a division at every step costs more than the rest of the step.
+struct PercentSpan {
+    int32_t count;
+    int64_t from;
+    int64_t to;
+    int32_t percent;
+};
+constinit thread_local PercentSpan percent_span = {0, 0, 0, 0};
 
-int32_t PercentExamined() {
+// The percentage worked out by dividing, and the span of counts it holds for.
+int32_t DividePercent() {
+    int32_t percent = 0;
+    if (examined <= INT32_MAX / 100) {
+        percent = examined * 100 / slot_count;
+    } else {
+        // Past what 32 bits hold: only a slot count from a bad command line.
+        percent = static_cast<int32_t>(int64_t{examined} * 100 / slot_count);
+    }
+    if (examined >= 0) {
+        // Every e with p * n <= 100 * e < (p + 1) * n has the quotient p,
+        // and so the same answer from either formula above.
+        const int64_t n = slot_count;
+        const int64_t p = int64_t{examined} * 100 / n;
+        percent_span = {slot_count, (p * n + 99) / 100, ((p + 1) * n + 99) / 100, percent};
+    }
+    return percent;
+}
+
+// PercentExamined, inline in the scan's step.
+inline int32_t Percent() {
     if (slot_count <= 0) {
         return 100;
     }
-    if (examined <= INT32_MAX / 100) {
-        return examined * 100 / slot_count;
+    if (slot_count == percent_span.count && examined >= percent_span.from &&
+        examined < percent_span.to) {
+        return percent_span.percent;
     }
-    // Past what 32 bits hold: only a slot count from a bad command line.
-    return static_cast<int32_t>(int64_t{examined} * 100 / slot_count);
+    return DividePercent();
 }
 
+}  // namespace
+
+int32_t PercentExamined() {
+    return Percent();
+}
+
+namespace {
+
+// One step of the scan. In this file with the loop that runs it, so that
+// the step costs no call of its own.
 void ScanStep() {
     const DWORD d = NextDword();
+    const uint32_t i = dword_index++;
     if (d == 0) {
         // The end of the directory: the scan stops after this step.
         examined = slot_count;
     }
-    if (dword_index % kGroupDwords != 0) {
+    if (i % kGroupDwords != 0) {
+        // Counted first: nothing below the write depends on the order, and
+        // so nothing has to be kept across the write's call.
+        if (examined < INT32_MAX) {
+            ++examined;
+        }
         // The end marker is counted but never written, whatever the tag.
         if (d != 0 && d != kEmptySlot && (d >> 24) == disc_tag) {
             AppendSector(d);
         }
-        if (examined < INT32_MAX) {
-            ++examined;
-        }
     }
-    ++dword_index;
-    const int32_t percent = PercentExamined();
+    const int32_t percent = Percent();
     if (percent != last_percent) {
         last_percent = percent;
         DrawOvirecProgress(percent);
@@ -61,6 +104,33 @@ void ScanStep() {
     if (now - last_refresh >= kRefreshMs) {
         last_refresh = now;
         DrawOvirecProgress(progress::kTextOnly);
+    }
+}
+
+}  // namespace
+
+void RunMessageLoop() {
+    MSG msg;
+    for (;;) {
+        if (user_quit) {
+            return;
+        }
+        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
+            if (msg.message == WM_QUIT) {
+                return;
+            }
+            TranslateMessage(&msg);
+            DispatchMessage(&msg);
+            continue;
+        }
+        if (!quit_posted && examined >= slot_count) {
+            PostQuitMessage(0);
+            quit_posted = TRUE;
+            continue;
+        }
+        if (examined < slot_count) {
+            ScanStep();
+        }
     }
 }
 

@@ -41,7 +41,8 @@ DWORD NextFileDword() {
     return DWORD{bytes[0]} | DWORD{bytes[1]} << 8 | DWORD{bytes[2]} << 16 | DWORD{bytes[3]} << 24;
 }
 
-DWORD NextDriverDword() {
+// Out of line, so that the file's way through NextDword saves no registers.
+[[gnu::noinline]] DWORD NextDriverDword() {
     if (pending_count > 0) {
         return pending[kPendingDwords - pending_count--];
     }

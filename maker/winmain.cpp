@@ -1,6 +1,5 @@
-// Ovirec's WinMain: the start-up checks, the window, the optimizing pass
-// and the message loop that runs one scan step whenever the queue is
-// empty, and the clean-up. Ovirec ends by itself when the scan is done;
+// Ovirec's WinMain: the start-up checks, the window, the optimizing pass,
+// the scan's message loop (scan.cpp) and the clean-up. Ovirec ends by itself when the scan is done;
 // closing its window ends it early with what it wrote so far.
 
 #include <cstring>
@@ -15,20 +14,20 @@
 
 namespace ovirec {
 
-thread_local BOOL automatic = FALSE;
-thread_local char title[kTitleChars + 1] = {};
-thread_local uint8_t disc_tag = 0;
-thread_local int32_t slot_count = 0;
-thread_local crt::FILE* seeklog = nullptr;
-thread_local progress::ProgressLook look = {};
-thread_local HWND main_window = 0;
-thread_local BOOL optimizing = FALSE;
-thread_local BOOL user_quit = FALSE;
-thread_local BOOL quit_posted = FALSE;
-thread_local int32_t last_percent = 0;
-thread_local DWORD last_refresh = 0;
-thread_local uint32_t dword_index = 0;
-thread_local int32_t examined = 0;
+constinit thread_local BOOL automatic = FALSE;
+constinit thread_local char title[kTitleChars + 1] = {};
+constinit thread_local uint8_t disc_tag = 0;
+constinit thread_local int32_t slot_count = 0;
+constinit thread_local crt::FILE* seeklog = nullptr;
+constinit thread_local progress::ProgressLook look = {};
+constinit thread_local HWND main_window = 0;
+constinit thread_local BOOL optimizing = FALSE;
+constinit thread_local BOOL user_quit = FALSE;
+constinit thread_local BOOL quit_posted = FALSE;
+constinit thread_local int32_t last_percent = 0;
+constinit thread_local DWORD last_refresh = 0;
+constinit thread_local uint32_t dword_index = 0;
+constinit thread_local int32_t examined = 0;
 
 namespace {
 
@@ -74,31 +73,6 @@ void ClearCounters() {
     last_refresh = 0;
     dword_index = 0;
     examined = 0;
-}
-
-void RunMessageLoop() {
-    MSG msg;
-    for (;;) {
-        if (user_quit) {
-            return;
-        }
-        if (PeekMessage(&msg, 0, 0, 0, PM_REMOVE)) {
-            if (msg.message == WM_QUIT) {
-                return;
-            }
-            TranslateMessage(&msg);
-            DispatchMessage(&msg);
-            continue;
-        }
-        if (!quit_posted && examined >= slot_count) {
-            PostQuitMessage(0);
-            quit_posted = TRUE;
-            continue;
-        }
-        if (examined < slot_count) {
-            ScanStep();
-        }
-    }
 }
 
 }  // namespace

@@ -129,6 +129,47 @@ size_t dos_read(crt::FILE& f, uint8_t* out, size_t bytes) {
     return got;
 }
 
+// A few bytes (1 to 16) as two copies of a fixed size that overlap, which
+// the compiler makes into moves: a call of the library's copy would cost
+// more than the rest of a small write. Below 4 bytes, byte by byte: the
+// caller has often just stored them one by one, and a wider load across
+// two such stores waits for both to reach the cache.
+void copy_few(uint8_t* to, const uint8_t* from, size_t bytes) {
+    if (bytes >= 8) {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
+    } else if (bytes >= 4) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+    } else {
+        to[0] = from[0];
+        to[bytes / 2] = from[bytes / 2];
+        to[bytes - 1] = from[bytes - 1];
+    }
+}
+
+// fwrite's way for all but a few bytes that fit: read-ahead given back,
+// then the buffer filled and written as often as needed. Whole items taken.
+[[gnu::noinline]] size_t write_through(crt::FILE& f, const uint8_t* in, size_t size,
+                                       size_t count) {
+    if (!drop_read_ahead(f)) {
+        f.failed = true;
+        return 0;
+    }
+    const size_t wanted = size * count;
+    size_t done = 0;
+    while (done < wanted) {
+        const size_t n = std::min(wanted - done, f.buffer.size() - f.write_len);
+        std::memcpy(f.buffer.data() + f.write_len, in + done, n);
+        f.write_len += n;
+        done += n;
+        if (f.write_len == f.buffer.size() && !flush_writes(f)) {
+            return 0;
+        }
+    }
+    return done / size;
+}
+
 }  // namespace
 
 namespace crt {
@@ -237,27 +278,14 @@ size_t fwrite(const void* buffer, size_t size, size_t count, FILE* stream) {
     }
     const auto* in = static_cast<const uint8_t*>(buffer);
     const size_t wanted = size * count;
-    // Most writes are a few bytes that fit behind what is waiting.
-    if (stream->read_end == 0 && stream->buffer.size() - stream->write_len > wanted) {
-        std::memcpy(stream->buffer.data() + stream->write_len, in, wanted);
+    // Most writes are a few bytes that fit behind what is waiting: copied
+    // here, without a call, so that this way saves no registers.
+    if (wanted <= 16 && stream->read_end == 0 && stream->buffer.size() - stream->write_len > wanted) {
+        copy_few(stream->buffer.data() + stream->write_len, in, wanted);
         stream->write_len += wanted;
         return count;
     }
-    if (!drop_read_ahead(*stream)) {
-        stream->failed = true;
-        return 0;
-    }
-    size_t done = 0;
-    while (done < wanted) {
-        const size_t n = std::min(wanted - done, stream->buffer.size() - stream->write_len);
-        std::memcpy(stream->buffer.data() + stream->write_len, in + done, n);
-        stream->write_len += n;
-        done += n;
-        if (stream->write_len == stream->buffer.size() && !flush_writes(*stream)) {
-            return 0;
-        }
-    }
-    return done / size;
+    return write_through(*stream, in, size, count);
 }
 
 int fflush(FILE* stream) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "platform/cachedriver/crc32c.h"
 #include "platform/cachedriver/fmv.h"
 
 namespace cachedriver {
@@ -214,6 +215,7 @@ cdrom::ReadStatus Cache::serve(DriveState& drive, uint32_t lba, std::span<uint8_
         while (i + n < count && missing_[i + n] != 0) {
             ++n;
         }
+        ram_.prepare(n);
         const cdrom::ReadStatus status = read_cd(drive.id.subunit, lba + i, sector(i, n));
         if (status != cdrom::ReadStatus::ok) {
             return status;
@@ -250,18 +252,47 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
             ++n;
         }
         const auto part = out.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes);
-        dropped_.clear();
-        if (!secondary_->read(*slot, part, dropped_)) {
+        const auto sector = [&](uint32_t k) { return part.subspan(size_t{k} * kSlotBytes, kSlotBytes); };
+        ram_.prepare(n);
+        if (!secondary_->read(*slot, part)) {
+            give_up_file();
+            break;
+        }
+        // Each slot is checked as it is copied into a free frame of the RAM
+        // cache, one pass over its bytes. A slot that fails gives its frame
+        // back at once, so the next one takes it as it would have; the RAM
+        // cache takes the sectors only once the file is right again.
+        filled_.assign(n, nullptr);
+        sound_.assign(n, 0);
+        for (uint32_t k = 0; k < n; ++k) {
+            uint8_t* frame = ram_.free_frame();
+            const uint32_t crc = frame != nullptr ? crc32c_copy(sector(k), frame) : crc32c(sector(k));
+            sound_[k] = secondary_->check(*slot + k, crc) ? 1 : 0;
+            if (sound_[k] == 0 && frame != nullptr) {
+                ram_.unused(frame);
+                frame = nullptr;
+            }
+            filled_[k] = frame;
+        }
+        if (!secondary_->end_checks()) {
+            for (uint32_t k = n; k-- > 0;) {
+                if (filled_[k] != nullptr) {
+                    ram_.unused(filled_[k]);
+                }
+            }
             give_up_file();
             break;
         }
         // Slots that failed their check stay missing: the CD has them.
-        for (uint32_t k = 0, bad = 0; k < n; ++k) {
-            if (bad < dropped_.size() && dropped_[bad] == k) {
-                ++bad;
+        for (uint32_t k = 0; k < n; ++k) {
+            if (sound_[k] == 0) {
                 continue;
             }
-            ram_.add(base + i + k, part.subspan(size_t{k} * kSlotBytes, kSlotBytes), counters_);
+            if (filled_[k] != nullptr) {
+                ram_.add_in_frame(base + i + k, filled_[k], counters_);
+            } else {
+                ram_.add(base + i + k, sector(k), counters_);
+            }
             missing_[i + k] = 0;
             ++found;
         }

@@ -216,23 +216,41 @@ __attribute__((target("avx512f"))) __m512i wide_constant(const Fold& f) {
     return _mm512_set_epi64(high, low, high, low, high, low, high, low);
 }
 
+// 64 bytes from `at`; copying, stored at the same place of `out` too.
+template <bool kCopy>
+__attribute__((target("avx512f"))) inline __m512i load_wide(const uint8_t* base, size_t at,
+                                                            uint8_t* out) {
+    const __m512i z = _mm512_loadu_si512(base + at);
+    if constexpr (kCopy) {
+        _mm512_storeu_si512(out + at, z);
+    }
+    return z;
+}
+
+// Copying, every 64 bytes loaded are stored to `out` too, and the bytes
+// past the last whole step are copied before the tail is folded in.
+template <bool kCopy>
 __attribute__((target("sse4.2,pclmul,avx512f,vpclmulqdq"))) uint32_t by_wide_folding(
-    uint32_t crc, std::span<const uint8_t> bytes) {
-    const uint8_t* at = bytes.data();
+    uint32_t crc, std::span<const uint8_t> bytes, uint8_t* out) {
+    const uint8_t* base = bytes.data();
+    size_t at = 0;
     size_t left = bytes.size();
-    __m512i z0 = _mm512_xor_si512(_mm512_loadu_si512(at), _mm512_zextsi128_si512(_mm_cvtsi32_si128(
-                                                              static_cast<int>(crc))));
-    __m512i z1 = _mm512_loadu_si512(at + 64);
-    __m512i z2 = _mm512_loadu_si512(at + 128);
-    __m512i z3 = _mm512_loadu_si512(at + 192);
+    __m512i z0 = _mm512_xor_si512(load_wide<kCopy>(base, 0, out),
+                                  _mm512_zextsi128_si512(_mm_cvtsi32_si128(static_cast<int>(crc))));
+    __m512i z1 = load_wide<kCopy>(base, 64, out);
+    __m512i z2 = load_wide<kCopy>(base, 128, out);
+    __m512i z3 = load_wide<kCopy>(base, 192, out);
     at += 256;
     left -= 256;
     const __m512i k2048 = wide_constant(kFold2048);
     for (; left >= 256; left -= 256, at += 256) {
-        z0 = wide_fold(z0, k2048, _mm512_loadu_si512(at));
-        z1 = wide_fold(z1, k2048, _mm512_loadu_si512(at + 64));
-        z2 = wide_fold(z2, k2048, _mm512_loadu_si512(at + 128));
-        z3 = wide_fold(z3, k2048, _mm512_loadu_si512(at + 192));
+        z0 = wide_fold(z0, k2048, load_wide<kCopy>(base, at, out));
+        z1 = wide_fold(z1, k2048, load_wide<kCopy>(base, at + 64, out));
+        z2 = wide_fold(z2, k2048, load_wide<kCopy>(base, at + 128, out));
+        z3 = wide_fold(z3, k2048, load_wide<kCopy>(base, at + 192, out));
+    }
+    if constexpr (kCopy) {
+        std::memcpy(out + at, base + at, left);
     }
     const __m512i k512 = wide_constant(kFold512);
     const __m512i z = wide_fold(wide_fold(wide_fold(z0, k512, z1), k512, z2), k512, z3);
@@ -240,7 +258,7 @@ __attribute__((target("sse4.2,pclmul,avx512f,vpclmulqdq"))) uint32_t by_wide_fol
     __m128i blocks[4];
     _mm512_storeu_si512(blocks, z);
     __m128i x = fold(fold(fold(blocks[0], k128, blocks[1]), k128, blocks[2]), k128, blocks[3]);
-    return folded_tail(x, at, left);
+    return folded_tail(x, base + at, left);
 }
 
 struct Features {
@@ -269,7 +287,7 @@ const Features& features() {
 uint32_t crc32c(std::span<const uint8_t> bytes) {
 #if defined(__x86_64__)
     if (bytes.size() >= 256 && features().wide_folding) {
-        return ~by_wide_folding(0xFFFFFFFF, bytes);
+        return ~by_wide_folding<false>(0xFFFFFFFF, bytes, nullptr);
     }
     if (bytes.size() >= 64 && features().folding) {
         return ~by_folding(0xFFFFFFFF, bytes);
@@ -279,6 +297,18 @@ uint32_t crc32c(std::span<const uint8_t> bytes) {
     }
 #endif
     return ~by_table(0xFFFFFFFF, bytes);
+}
+
+uint32_t crc32c_copy(std::span<const uint8_t> bytes, uint8_t* out) {
+#if defined(__x86_64__)
+    if (bytes.size() >= 256 && features().wide_folding) {
+        return ~by_wide_folding<true>(0xFFFFFFFF, bytes, out);
+    }
+#endif
+    if (!bytes.empty()) {
+        std::memcpy(out, bytes.data(), bytes.size());
+    }
+    return crc32c(bytes);
 }
 
 }  // namespace cachedriver

@@ -11,5 +11,8 @@ namespace cachedriver {
 
 // The CRC32C of `bytes`; crc32c of "123456789" is 0xE3069283.
 [[nodiscard]] uint32_t crc32c(std::span<const uint8_t> bytes);
+// Copies `bytes` to `out` (as many) and returns their CRC32C: one pass over
+// them, so that the check runs while the copy waits for memory.
+[[nodiscard]] uint32_t crc32c_copy(std::span<const uint8_t> bytes, uint8_t* out);
 
 }  // namespace cachedriver

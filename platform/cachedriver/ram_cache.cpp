@@ -7,6 +7,10 @@
 
 namespace cachedriver {
 
+namespace {
+constexpr uint32_t kCacheLine = 64;
+}  // namespace
+
 RamCache::RamCache(uint32_t frames)
     : capacity_(frames),
       data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{frames} * kSlotBytes)),
@@ -90,6 +94,51 @@ void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counter
         if (frames[i] != nullptr &&
             keys_[static_cast<size_t>(frames[i] - data_.get()) / kSlotBytes] != first_key + i) {
             frames[i] = nullptr;
+        }
+    }
+}
+
+uint8_t* RamCache::free_frame() {
+    if (free_.empty()) {
+        return nullptr;
+    }
+    const uint32_t frame = free_.back();
+    free_.pop_back();
+    uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+    if (lent_[frame] != 0) {
+        borrower_->give_back(bytes, lent_[frame]);
+        lent_[frame] = 0;
+    }
+    return bytes;
+}
+
+void RamCache::add_in_frame(uint32_t key, uint8_t* frame, Counters& counters) {
+    ++counters.add_cache_calls;
+    ++counters.sectors_offered;
+    const auto at = static_cast<uint32_t>(static_cast<size_t>(frame - data_.get()) / kSlotBytes);
+    if (!index_.add(key, at)) {
+        free_.push_back(at);
+        return;
+    }
+    keys_[at] = key;
+    referenced_[at] = 0;
+    ++counters.sectors_added;
+}
+
+void RamCache::unused(uint8_t* frame) {
+    free_.push_back(static_cast<uint32_t>(static_cast<size_t>(frame - data_.get()) / kSlotBytes));
+}
+
+void RamCache::prepare(uint32_t count) const {
+    count = std::min(count, capacity_);
+    for (uint32_t i = 0; i < count; ++i) {
+        // Free frames go first, lowest first; after them the clock hand's
+        // way round is a good guess.
+        const auto free = static_cast<uint32_t>(free_.size());
+        const uint32_t frame = i < free ? free_[free - 1 - i] : (hand_ + i - free) % capacity_;
+        const uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+        for (uint32_t at = 0; at < kSlotBytes; at += kCacheLine) {
+            __builtin_prefetch(bytes + at, 1, 3);
         }
     }
 }

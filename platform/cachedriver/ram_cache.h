@@ -40,6 +40,18 @@ class RamCache {
     // null when the cache did not take it.
     void add(uint32_t first_key, std::span<const uint8_t> sectors, Counters& counters,
              std::span<const uint8_t*> frames = {});
+    // A free frame for a sector to be copied straight in and offered by
+    // add_in_frame(), or handed back unused; null when no frame is free
+    // (the clock would have to choose one, which add() does). Frames taken
+    // and handed back last first leave the cache as it was.
+    uint8_t* free_frame();
+    // Offers the sector copied into `frame` under `key`, as add() would.
+    void add_in_frame(uint32_t key, uint8_t* frame, Counters& counters);
+    void unused(uint8_t* frame);
+    // Starts fetching the frames that the next `count` new sectors will
+    // most likely take into the processor's caches, so that filling them
+    // does not wait for memory. Changes nothing the cache holds or counts.
+    void prepare(uint32_t count) const;
     // Lends these frames (from add; nulls skipped) to `borrower` until
     // `ticket` is given back.
     void lend(std::span<const uint8_t* const> frames, uint64_t ticket, FrameBorrower& borrower);

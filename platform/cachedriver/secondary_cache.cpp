@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/cachedriver/crc32c.h"
 
 namespace cachedriver {
 
@@ -85,8 +84,7 @@ uint32_t SecondaryCache::next_slot() const {
     return free_.empty() ? hand_ : free_.back();
 }
 
-bool SecondaryCache::read(uint32_t first_slot, std::span<uint8_t> out,
-                          std::vector<uint32_t>& dropped) {
+bool SecondaryCache::read(uint32_t first_slot, std::span<uint8_t> out) {
     const auto count = static_cast<uint32_t>(out.size() / kSlotBytes);
     for (uint32_t i = 0; i < count; ++i) {
         referenced_[first_slot + i] = 1;
@@ -94,27 +92,29 @@ bool SecondaryCache::read(uint32_t first_slot, std::span<uint8_t> out,
     if (writer_->pending(first_slot, count) && !write_back()) {
         return false;
     }
-    if (!file_->read_slots(first_slot, out)) {
-        return false;
+    return file_->read_slots(first_slot, out);
+}
+
+bool SecondaryCache::check(uint32_t slot, uint32_t crc) {
+    const SlotSum stored = sums_->at(slot);
+    if (stored.entry == entries_[slot] && crc == stored.crc) {
+        return true;
     }
-    std::vector<uint32_t> bad;
-    for (uint32_t i = 0; i < count; ++i) {
-        const uint32_t slot = first_slot + i;
-        const SlotSum stored = sums_->at(slot);
-        if (stored.entry != entries_[slot] ||
-            crc32c(out.subspan(size_t{i} * kSlotBytes, kSlotBytes)) != stored.crc) {
-            index_.erase(entries_[slot]);
-            entries_[slot] = kEmptyEntry;
-            referenced_[slot] = 0;
-            bad.push_back(slot);
-            dropped.push_back(i);
-        }
-    }
-    if (bad.empty()) {
+    index_.erase(entries_[slot]);
+    entries_[slot] = kEmptyEntry;
+    referenced_[slot] = 0;
+    bad_.push_back(slot);
+    return false;
+}
+
+bool SecondaryCache::end_checks() {
+    if (bad_.empty()) {
         return true;
     }
     rebuild_free_list();
-    return forget(bad);
+    const bool written = forget(bad_);
+    bad_.clear();
+    return written;
 }
 
 bool SecondaryCache::write_back() {

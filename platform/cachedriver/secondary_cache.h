@@ -53,9 +53,15 @@ class SecondaryCache {
         return slot < entries_.size() && key != kEmptyEntry && entries_[slot] == key;
     }
     // Reads slots first, first + 1, ... into `out` and marks them read.
-    // Slots that fail their check are dropped; `dropped` gets their places
-    // in the run (0 for first_slot). False when the file could not be read.
-    bool read(uint32_t first_slot, std::span<uint8_t> out, std::vector<uint32_t>& dropped);
+    // Their bytes are not trusted yet: each slot read is checked next, then
+    // end_checks(). False when the file could not be read.
+    bool read(uint32_t first_slot, std::span<uint8_t> out);
+    // Whether the slot read holds what was stored there, told by the
+    // CRC32C of its bytes; a slot that does not is dropped.
+    bool check(uint32_t slot, uint32_t crc);
+    // The slots dropped since the last call are emptied in the file too.
+    // False when that could not be written.
+    bool end_checks();
     // Stores consecutive sectors, the first under `first_key`, none of which
     // the file holds yet. False when the file could not be written.
     // `frames`, when given, are the RAM cache's frames holding the sectors
@@ -96,6 +102,7 @@ class SecondaryCache {
     SectorIndex index_;
     std::vector<uint32_t> dropped_at_load_;
     std::vector<uint32_t> run_;  // the entries of the run being stored
+    std::vector<uint32_t> bad_;  // slots dropped by check(), for end_checks()
     std::unique_ptr<FileWriter> writer_;  // goes before the file it writes
 };
 

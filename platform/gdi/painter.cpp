@@ -14,6 +14,20 @@ Rect normalised(const Rect& r) {
             std::max(r.top, r.bottom)};
 }
 
+// Eight pixels a step, which the compiler makes into wide stores; a plain
+// loop (or std::fill) stores one pixel at a time.
+void fill_pixels(Pixel* at, size_t count, Pixel value) {
+    size_t i = 0;
+    for (; i + 8 <= count; i += 8) {
+        for (size_t k = 0; k < 8; ++k) {
+            at[i + k] = value;
+        }
+    }
+    for (; i < count; ++i) {
+        at[i] = value;
+    }
+}
+
 }  // namespace
 
 Pixel Painter::mixed(Pixel existing, Pixel pen) const {
@@ -52,8 +66,8 @@ void Painter::fill_device(const Rect& device, Pixel pen) {
         // Every pixel becomes the pen: rows filled whole.
         const Pixel stored = target_.store(pen);
         for (int y = area.top; y < area.bottom; ++y) {
-            const auto row = target_.row(y);
-            std::fill(row.begin() + area.left, row.begin() + area.right, stored);
+            fill_pixels(target_.row(y).data() + area.left,
+                        static_cast<size_t>(area.right - area.left), stored);
         }
         return;
     }
@@ -102,6 +116,16 @@ void Painter::invert_rect(const Rect& rect) {
 void Painter::line(Point from, Point to, const Pen& pen) {
     const Point a = from + origin_;
     const Point b = to + origin_;
+    if (pen.width <= 1 && (a.x == b.x) != (a.y == b.y)) {
+        // A thin line along a row or a column: the pixels from its start
+        // up to its end (left out), clipped as a rectangle one pixel wide.
+        const int first_x = a.x < b.x ? a.x : (a.x > b.x ? b.x + 1 : a.x);
+        const int first_y = a.y < b.y ? a.y : (a.y > b.y ? b.y + 1 : a.y);
+        const int last_x = a.x > b.x ? a.x : (a.x < b.x ? b.x - 1 : a.x);
+        const int last_y = a.y > b.y ? a.y : (a.y < b.y ? b.y - 1 : a.y);
+        fill_device({first_x, first_y, last_x + 1, last_y + 1}, pen.color.pixel());
+        return;
+    }
     const int dx = std::abs(b.x - a.x);
     const int dy = -std::abs(b.y - a.y);
     const int step_x = a.x < b.x ? 1 : -1;
@@ -168,6 +192,23 @@ void Painter::draw_glyph(const Glyph& glyph, Point pen_device, Pixel color) {
     const int left = pen_device.x + glyph.left;
     const int top = pen_device.y - glyph.top;
     const Rect area = Rect{left, top, left + glyph.width, top + glyph.rows}.intersect(clip_);
+    if (mix_ == Mix::copy) {
+        // The pen replaces every pixel with ink: one row of the mask
+        // against one row of the surface.
+        const Pixel stored = target_.store(color);
+        for (int y = area.top; y < area.bottom; ++y) {
+            const uint8_t* ink = glyph.mask.data() +
+                                 static_cast<size_t>(y - top) * static_cast<size_t>(glyph.width) +
+                                 static_cast<size_t>(area.left - left);
+            Pixel* row = target_.row(y).data();
+            for (int x = area.left; x < area.right; ++x, ++ink) {
+                if (*ink != 0) {
+                    row[x] = stored;
+                }
+            }
+        }
+        return;
+    }
     for (int y = area.top; y < area.bottom; ++y) {
         for (int x = area.left; x < area.right; ++x) {
             if (glyph.ink(x - left, y - top)) {

@@ -149,19 +149,11 @@ public:
     // nothing sent, posted or queued, no window to paint, no timer is due
     // and nobody waits for the baton, there is no message (and the task is
     // marked as next_message marks it). False means: look the long way.
-    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton) {
-        Task* task = current_task();
-        if (task == nullptr || !task->incoming.empty() || !task->posted.empty() ||
-            !task->input.empty() || windows_.paint_pending() || !baton_.nobody_in_line()) {
-            return false;
-        }
-        if (!timers_.empty() &&
-            (!earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0)) {
-            return false;
-        }
-        task->started = true;
-        task->tick_calls = 0;
-        return true;
+    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton) { return quiet_queue(true); }
+    // The same look, calling nothing: any timer at all counts as a reason to
+    // look further (with nothing_to_peek first, which asks the clock).
+    [[nodiscard]] bool nothing_to_peek_and_no_timer() OVIRA_REQUIRES(the_baton) {
+        return quiet_queue(false);
     }
     LRESULT dispatch(const MSG& msg) OVIRA_REQUIRES(the_baton);
 
@@ -180,7 +172,7 @@ public:
         }
         Task* task = current_task();
         if (task != nullptr && ++task->tick_calls > kBusyWaitReads) {
-            virtual_clock_->pass_ms(1);
+            return busy_wait_tick();
         }
         return virtual_clock_->now_ms();
     }
@@ -243,6 +235,25 @@ private:
     // to busy-wait on it; on the virtual clock each further read moves time
     // 1 ms.
     static constexpr uint32_t kBusyWaitReads = 64;
+    [[nodiscard]] bool quiet_queue(bool ask_timers) OVIRA_REQUIRES(the_baton) {
+        Task* task = current_task();
+        if (task == nullptr || !task->incoming.empty() || !task->posted.empty() ||
+            !task->input.empty() || windows_.paint_pending() || !baton_.nobody_in_line()) {
+            return false;
+        }
+        if (!timers_.empty() && (!ask_timers || timer_may_be_due())) {
+            return false;
+        }
+        task->started = true;
+        task->tick_calls = 0;
+        return true;
+    }
+    // The rare ways of the inline looks above, out of line so that their
+    // common way calls nothing (and so saves no registers): whether a timer
+    // may be due (no earliest due time known, or it has come), and the tick
+    // of a busy-waiting task, which moves the virtual clock 1 ms first.
+    [[nodiscard]] bool timer_may_be_due() OVIRA_REQUIRES(the_baton);
+    [[nodiscard]] DWORD busy_wait_tick() OVIRA_REQUIRES(the_baton);
     // The machine's time, read without a virtual call on the virtual clock.
     [[nodiscard]] uint32_t tick_now() {
         return virtual_clock_ != nullptr ? virtual_clock_->now_ms() : machine_.clock().now_ms();

@@ -76,6 +76,15 @@ void Session::kill_timers_of(HWND window) {
     earliest_due_.reset();
 }
 
+bool Session::timer_may_be_due() {
+    return !earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0;
+}
+
+DWORD Session::busy_wait_tick() {
+    virtual_clock_->pass_ms(1);
+    return virtual_clock_->now_ms();
+}
+
 std::optional<uint32_t> Session::next_timer_due() const {
     std::optional<uint32_t> due;
     const uint32_t now = machine_.clock().now_ms();

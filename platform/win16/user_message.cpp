@@ -39,9 +39,15 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
     return msg->message == WM_QUIT ? FALSE : TRUE;
 }
 
-BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+namespace {
+// PeekMessage past its first look, which saw a timer or something to do: a
+// call of its own, taking PeekMessage's own arguments, so that the empty
+// queue's answer calls nothing, saves no registers and hands the rest on
+// unchanged.
+[[gnu::noinline]] BOOL peek_the_long_way(MSG* msg, HWND window, UINT first, UINT last,
+                                         UINT remove) {
     Session* s = Session::current();
-    if (s == nullptr || msg == nullptr || s->nothing_to_peek()) {
+    if (s->nothing_to_peek()) {
         return FALSE;
     }
     MSG found{};
@@ -54,6 +60,15 @@ BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     }
     *msg = found;
     return TRUE;
+}
+}  // namespace
+
+BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
+    Session* s = Session::current();
+    if (s == nullptr || msg == nullptr || s->nothing_to_peek_and_no_timer()) {
+        return FALSE;
+    }
+    return peek_the_long_way(msg, window, first, last, remove);
 }
 
 BOOL TranslateMessage(const MSG* msg) {

@@ -76,6 +76,27 @@ TEST_F(StdioTest, WrittenBytesReadBackAcrossTheBuffer) {
     EXPECT_EQ(host_file("DATA.BIN").size(), data.size());
 }
 
+// Small writes are copied in pieces of fixed sizes that overlap: every
+// size from 1 to 20 bytes, at every offset of the buffer in turn.
+TEST_F(StdioTest, WritesOfEverySmallSizeKeepEveryByte) {
+    std::vector<uint8_t> data(30000);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 131 + i / 251);
+    }
+    run([&] {
+        crt::FILE* out = crt::fopen("C:\\SIZES.BIN", "wb");
+        ASSERT_NE(out, nullptr);
+        size_t size = 1;
+        for (size_t i = 0; i < data.size(); i += size, size = size % 20 + 1) {
+            const size_t n = std::min(size, data.size() - i);
+            ASSERT_EQ(crt::fwrite(data.data() + i, 1, n, out), n);
+        }
+        EXPECT_EQ(crt::fclose(out), 0);
+    });
+    const std::string written = host_file("SIZES.BIN");
+    EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), data);
+}
+
 TEST_F(StdioTest, FreadCountsOnlyWholeItems) {
     put_host_file("FIVE.BIN", "abcde");
     size_t items = 99;

@@ -120,6 +120,58 @@ TEST(SlotChecks, ADamagedSlotIsDroppedAfterAReboot) {
     }
 }
 
+// File hits are checked as they are copied into the RAM cache's free
+// frames: a damaged slot's frame goes back unused, and a request larger
+// than the free frames goes on through the clock. Whatever the RAM cache
+// then serves is the disc's; with room for everything it serves all, and a
+// request of as many sectors as it has frames leaves all of them there.
+TEST(SlotChecks, DamagedSlotsLeaveNothingOfThemInTheRamCache) {
+    for (const bool small : {false, true}) {
+        for (const Case& c : kCases) {
+            SCOPED_TRACE(std::string(c.name) + (small ? ", 8 frames" : ", default RAM cache"));
+            PcSpec spec;
+            if (small) {
+                spec.config_sys = "DEVICE=C:\\OVIRA\\VIRA10.386 /D:MSCD001 /R=16\r\n";
+            }
+            CachePc pc(spec);
+            // Filled whole; with 8 frames, sector 16 is gone from the RAM
+            // cache before it is read, so slot s holds sector s.
+            read_all_checked(pc);
+            EXPECT_EQ(pc.command('D', 1), 0x0100);
+            read_all_checked(pc);
+            pc.disk_reset();
+            for (const uint32_t slot : c.slots) {
+                damage(pc.c_drive() / "cvira10.QVX", slot, c.how, c.at);
+            }
+            const auto matches = [&] { return pc.cache().counters().findblock_matches; };
+            if (small) {
+                for (const uint32_t slot : c.slots) {
+                    const uint32_t first = slot / 8 * 8;
+                    EXPECT_EQ(pc.command('D', 1), 0x0100);
+                    pc.read_checked('D', first, 8, 1);
+                    const uint32_t before = matches();
+                    for (uint32_t lba = first; lba < first + 8; ++lba) {
+                        ASSERT_EQ(pc.read_checked('D', lba, 1, 1), 0u) << lba;
+                    }
+                    EXPECT_EQ(matches() - before, 8u) << "from " << first;
+                }
+                continue;
+            }
+            EXPECT_EQ(pc.command('D', 1), 0x0100);
+            uint64_t from_cd = 0;
+            for (uint32_t lba = 0; lba < kFilled; lba += 16) {
+                from_cd += pc.read_checked('D', lba, static_cast<uint16_t>(std::min(16u, kFilled - lba)), 1);
+            }
+            EXPECT_EQ(from_cd, c.slots.size());
+            const uint32_t before = matches();
+            for (uint32_t lba = kFilled; lba-- > 0;) {
+                ASSERT_EQ(pc.read_checked('D', lba, 1, 1), 0u) << lba;
+            }
+            EXPECT_EQ(matches() - before, kFilled);
+        }
+    }
+}
+
 TEST(SlotChecks, SlotsWithoutTheirRecordsAreNotTrusted) {
     const auto sums_of = [](CachePc& pc) {
         return cachedriver::SlotSums::path_of(pc.c_drive() / "cvira10.QVX");
@@ -199,6 +251,38 @@ TEST(SlotChecks, Crc32cAgreesWithTheBitwiseDefinitionAcrossTheFoldingSteps) {
         for (size_t start : {0u, 3u, 8u}) {
             const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
             ASSERT_EQ(cachedriver::crc32c(part), reference_crc32c(part)) << size << " at " << start;
+        }
+    }
+}
+
+// The check that copies: the bytes arrive whole, nothing past them is
+// written, and the CRC is the definition's, at every size across the steps
+// and at a slot's, from aligned and unaligned starts on both sides.
+TEST(SlotChecks, Crc32cWhileCopyingCopiesTheBytesAndAgreesWithTheDefinition) {
+    std::mt19937 random(56);
+    std::vector<uint8_t> bytes(2048 + 600);
+    for (uint8_t& b : bytes) {
+        b = static_cast<uint8_t>(random());
+    }
+    std::vector<size_t> sizes = {0, 1, 255, 2040, 2047, 2048, 2049};
+    for (size_t size = 250; size <= 530; ++size) {
+        sizes.push_back(size);
+    }
+    std::vector<uint8_t> out(2048 + 600);
+    for (const size_t size : sizes) {
+        for (const size_t start : {0u, 3u}) {
+            for (const size_t to : {0u, 64u, 5u}) {
+                std::fill(out.begin(), out.end(), 0xA5);
+                const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
+                ASSERT_EQ(cachedriver::crc32c_copy(part, out.data() + to), reference_crc32c(part))
+                    << size << " from " << start << " to " << to;
+                ASSERT_TRUE(std::equal(part.begin(), part.end(), out.begin() + static_cast<long>(to)))
+                    << size << " from " << start << " to " << to;
+                ASSERT_TRUE(std::all_of(out.begin(), out.begin() + static_cast<long>(to),
+                                        [](uint8_t b) { return b == 0xA5; }));
+                ASSERT_TRUE(std::all_of(out.begin() + static_cast<long>(to + size), out.end(),
+                                        [](uint8_t b) { return b == 0xA5; }));
+            }
         }
     }
 }
