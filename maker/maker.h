@@ -78,9 +78,24 @@ inline constexpr int16_t kSourceFile = 1;    // read from the file: optimize fir
 // Picks the flavour from the path's last character and opens the file
 // (positioned at its slot directory) or readies the driver reads.
 int16_t OpenSource(const char* path, int32_t slots);
-// The next directory dword, 0 at the end.
-DWORD NextDword();
 void CloseSource();
+
+// The next directory dword, 0 at the end. Inline for the file's way, which
+// the scan takes at every step: `directory_file` is the open file while
+// its directory can be read, and null for the driver's way or a directory
+// that could not be reached, which NextOtherDword answers.
+extern constinit thread_local crt::FILE* directory_file;
+DWORD NextOtherDword();
+inline DWORD NextDword() {
+    if (directory_file == nullptr) {
+        return NextOtherDword();
+    }
+    uint8_t bytes[4];
+    if (crt::fread(bytes, 1, sizeof bytes, directory_file) < sizeof bytes) {
+        return 0;
+    }
+    return DWORD{bytes[0]} | DWORD{bytes[1]} << 8 | DWORD{bytes[2]} << 16 | DWORD{bytes[3]} << 24;
+}
 
 // --- The work ---------------------------------------------------------------
 

@@ -21,8 +21,6 @@ constexpr int16_t kPendingDwords = 4;
 
 thread_local BOOL from_file = FALSE;
 thread_local crt::FILE* source_file = nullptr;
-// The directory could not be reached (a seek that failed): it reads as empty.
-thread_local BOOL source_ended = FALSE;
 
 // The driver's reads: the index of the next call, and what is left of the
 // last answer in the order ECX, EDX, ESI, EDI.
@@ -30,19 +28,7 @@ thread_local DWORD next_read = 0;
 thread_local DWORD pending[kPendingDwords] = {};
 thread_local int16_t pending_count = 0;
 
-DWORD NextFileDword() {
-    if (source_ended || source_file == nullptr) {
-        return 0;
-    }
-    uint8_t bytes[4];
-    if (crt::fread(bytes, 1, sizeof bytes, source_file) < sizeof bytes) {
-        return 0;
-    }
-    return DWORD{bytes[0]} | DWORD{bytes[1]} << 8 | DWORD{bytes[2]} << 16 | DWORD{bytes[3]} << 24;
-}
-
-// Out of line, so that the file's way through NextDword saves no registers.
-[[gnu::noinline]] DWORD NextDriverDword() {
+DWORD NextDriverDword() {
     if (pending_count > 0) {
         return pending[kPendingDwords - pending_count--];
     }
@@ -69,10 +55,12 @@ DWORD NextFileDword() {
 
 }  // namespace
 
+constinit thread_local crt::FILE* directory_file = nullptr;
+
 int16_t OpenSource(const char* path, int32_t slots) {
     from_file = FALSE;
     source_file = nullptr;
-    source_ended = FALSE;
+    directory_file = nullptr;
     next_read = 0;
     pending_count = 0;
     const size_t length = std::strlen(path);
@@ -88,17 +76,19 @@ int16_t OpenSource(const char* path, int32_t slots) {
     // Past the header and the n + 1 slots; worked out wide, since the slot
     // count comes from the command line.
     const int64_t directory = kFileHeaderBytes + (int64_t{slots} + 1) * kSlotBytes;
-    if (directory < 0 || crt::fseek(source_file, static_cast<long>(directory), SEEK_SET) != 0) {
-        source_ended = TRUE;
+    // A directory that cannot be reached (a seek that fails) reads as empty.
+    if (directory >= 0 && crt::fseek(source_file, static_cast<long>(directory), SEEK_SET) == 0) {
+        directory_file = source_file;
     }
     return kSourceFile;
 }
 
-DWORD NextDword() {
-    return from_file ? NextFileDword() : NextDriverDword();
+DWORD NextOtherDword() {
+    return from_file ? 0 : NextDriverDword();
 }
 
 void CloseSource() {
+    directory_file = nullptr;
     if (source_file != nullptr) {
         crt::fclose(source_file);
         source_file = nullptr;

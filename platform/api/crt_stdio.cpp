@@ -135,16 +135,16 @@ size_t dos_read(crt::FILE& f, uint8_t* out, size_t bytes) {
 // caller has often just stored them one by one, and a wider load across
 // two such stores waits for both to reach the cache.
 void copy_few(uint8_t* to, const uint8_t* from, size_t bytes) {
-    if (bytes >= 8) {
-        std::memcpy(to, from, 8);
-        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
-    } else if (bytes >= 4) {
-        std::memcpy(to, from, 4);
-        std::memcpy(to + bytes - 4, from + bytes - 4, 4);
-    } else {
+    if (bytes < 4) {
         to[0] = from[0];
         to[bytes / 2] = from[bytes / 2];
         to[bytes - 1] = from[bytes - 1];
+    } else if (bytes < 8) {
+        std::memcpy(to, from, 4);
+        std::memcpy(to + bytes - 4, from + bytes - 4, 4);
+    } else {
+        std::memcpy(to, from, 8);
+        std::memcpy(to + bytes - 8, from + bytes - 8, 8);
     }
 }
 
