@@ -29,6 +29,8 @@ class WebDisplay final : public display::Display {
     void present(const gdi::Surface& frame) override { server_.show(frame); }
     void poll(std::vector<session::InputEvent>& events) override { server_.take_input(events); }
     [[nodiscard]] bool is_window() const override { return false; }
+    // With no page open the loop rests; a page that opens wakes it.
+    [[nodiscard]] bool watched() const override { return server_.viewers() > 0; }
     void set_waker(std::function<void()> wake) override { server_.set_waker(std::move(wake)); }
 
   private:

@@ -270,6 +270,11 @@ void WebServer::Impl::add_viewer(const std::shared_ptr<Viewer>& viewer) {
         std::lock_guard lock(mutex);
         viewers.push_back(viewer);
         first = whole_desktop();
+        // The display's loop rests while no page is open: what changed since
+        // follows the first picture at once.
+        if (waker) {
+            waker();
+        }
     }
     viewer->send(std::move(first));
 }

@@ -94,7 +94,11 @@ class FileWriter final : public FrameBorrower {
     // for its flushes. The ring starts over whenever the writer has caught
     // up, so only as much of it is touched as the longest backlog needed.
     static constexpr uint32_t kRingSectors = 8192;
-    static constexpr uint32_t kBatchSectors = 256;
+    // A batch costs two flushes and a wake-up of the writer, whatever its
+    // size: a full one (1 MB) is woken for at once, a smaller one waits out
+    // the gathering time. Half the default RAM cache, so that the writer
+    // has copied a batch's lent frames before the clock comes round to them.
+    static constexpr uint32_t kBatchSectors = 512;
     static constexpr std::chrono::milliseconds kGatherTime{2};
 
     AccelerationFile& file_;

@@ -24,6 +24,9 @@ class Display {
     // The user asked to close the window.
     [[nodiscard]] virtual bool close_requested() const { return false; }
     [[nodiscard]] virtual bool is_window() const = 0;
+    // Whether anyone looks at the display now. One that nobody looks at
+    // gets no rounds until its waker is called (someone came, or input).
+    [[nodiscard]] virtual bool watched() const { return true; }
     // A display whose input comes from another thread calls `wake` when
     // some came, so that its loop takes it at once rather than at the next
     // period. The loop sets it once, after making the display.

@@ -82,7 +82,12 @@ void DisplayLoop::run(const Factory& make_display) {
         std::unique_lock lock(mutex_);
         const auto wait = quick_rounds > 0 ? std::min(period_, kAfterInput) : period_;
         quick_rounds = std::max(quick_rounds - 1, 0);
-        wake_.wait_for(lock, wait, [this] { return stopping_ || woken_; });
+        const auto called = [this] { return stopping_ || woken_; };
+        if (display->watched()) {
+            wake_.wait_for(lock, wait, called);
+        } else {
+            wake_.wait(lock, called);
+        }
         if (stopping_) {
             lock.unlock();
             display->set_waker(nullptr);

@@ -3,7 +3,7 @@
 // every period of real time, takes the baton briefly, feeds the display's
 // input into the session, composes the desktop again if anything changed,
 // and then shows it. Between rounds it sleeps, so an idle session costs
-// next to nothing.
+// next to nothing; while nobody watches the display it sleeps until woken.
 
 #include <atomic>
 #include <chrono>
