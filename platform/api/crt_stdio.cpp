@@ -5,6 +5,7 @@
 #include "platform/api/crt_stdio.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
 #include <cstring>
 #include <list>
@@ -12,7 +13,6 @@
 #include <mutex>
 #include <span>
 #include <string_view>
-#include <vector>
 
 #include "platform/dos/dos_services.h"
 #include "platform/system/machine.h"
@@ -28,17 +28,17 @@ struct FILE {
     bool append = false;
     bool at_end = false;
     bool failed = false;
-    std::vector<uint8_t> buffer;
     size_t read_pos = 0;   // next unread byte of a read buffer
     size_t read_end = 0;   // bytes read into the buffer
     size_t write_len = 0;  // bytes waiting to be written
+    // Of a fixed size, inside the stream: where it is and how large costs
+    // no load on the way of a small read or write.
+    std::array<uint8_t, 8192> buffer{};
 };
 
 }  // namespace crt
 
 namespace {
-
-constexpr size_t kBufferBytes = 8192;
 
 // The streams a program has open; closing one frees it.
 thread_local std::list<std::unique_ptr<crt::FILE>> open_streams;
@@ -208,7 +208,6 @@ FILE* fopen(const char* path, const char* mode_text) {
     stream->readable = mode.read;
     stream->writable = mode.write;
     stream->append = mode.append;
-    stream->buffer.resize(kBufferBytes);
     open_streams.push_back(std::move(stream));
     return open_streams.back().get();
 }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -137,6 +138,45 @@ TEST_F(FontPainting, GlyphsAreDrawnWithoutSmoothing) {
     const Font font = make_font({"Arial", -16, 0, true});
     painter.draw_text({2, 2}, "Smooth? No: &@%Wg", font, kInk);
     EXPECT_EQ(test::distinct_pixels(surface), (std::set<Pixel>{kPaper.pixel(), kInk.pixel()}));
+}
+
+// Every pixel against the glyphs' masks, on a background where no two
+// neighbours are alike: ink exactly where a mask has it, every other pixel
+// as it was, for letters of many widths, whole and cut by the clip.
+TEST_F(FontPainting, InkFallsExactlyWhereTheMasksHaveIt) {
+    const Font font = make_font({"Arial", -16});
+    const std::string_view text = "Examined 123 of 456 sectors (27% done) Wm|il";
+    const Rect clips[] = {surface.bounds(), {7, 5, 131, 17}, {0, 0, 3, 40}};
+    for (const Rect& clip : clips) {
+        SCOPED_TRACE(clip.left);
+        Surface expected{160, 40, Depth::colour, kPaper};
+        for (int y = 0; y < surface.height(); ++y) {
+            for (int x = 0; x < surface.width(); ++x) {
+                const Pixel background = rgb(static_cast<uint8_t>(x * 7), static_cast<uint8_t>(y * 13),
+                                              static_cast<uint8_t>(x + y))
+                                              .pixel();
+                surface.set_pixel(x, y, background);
+                expected.set_pixel(x, y, background);
+            }
+        }
+        painter.set_clip(clip);
+        painter.draw_text({-2, 3}, text, font, kInk);
+        Point pen{-2, 3 + font.metrics().ascent};
+        for (const char c : text) {
+            const Glyph& glyph = font.glyph(static_cast<uint8_t>(c));
+            for (int row = 0; row < glyph.rows; ++row) {
+                for (int column = 0; column < glyph.width; ++column) {
+                    const Point at{pen.x + glyph.left + column, pen.y - glyph.top + row};
+                    if (glyph.ink(column, row) && painter.clip().contains(at)) {
+                        expected.set_pixel(at.x, at.y, kInk.pixel());
+                    }
+                }
+            }
+            pen.x += glyph.advance;
+        }
+        ASSERT_TRUE(std::equal(surface.pixels().begin(), surface.pixels().end(),
+                               expected.pixels().begin()));
+    }
 }
 
 TEST_F(FontPainting, OpaqueTextFillsItsCell) {
