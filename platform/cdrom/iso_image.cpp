@@ -77,7 +77,13 @@ std::string not_an_image(mode_t mode) {
 std::unique_ptr<Media> open_iso_image(const std::filesystem::path& file, std::string& error) {
     // Without blocking: a FIFO or a device that waits for a partner would
     // otherwise hang the machine in open() before anything can say why.
-    base::UniqueFd fd(::open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+    constexpr int kFlags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY;
+    // A disc's reads need not note the image's access time (each read would
+    // look whether to); only the file's owner may ask that.
+    base::UniqueFd fd(::open(file.c_str(), kFlags | O_NOATIME));
+    if (!fd.valid() && errno == EPERM) {
+        fd = base::UniqueFd(::open(file.c_str(), kFlags));
+    }
     if (!fd.valid()) {
         const int why = errno;
         struct stat info {};
