@@ -252,7 +252,9 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
             ++n;
         }
         const auto part = out.subspan(size_t{i} * kSlotBytes, size_t{n} * kSlotBytes);
-        const auto sector = [&](uint32_t k) { return part.subspan(size_t{k} * kSlotBytes, kSlotBytes); };
+        const auto sector = [&](uint32_t k) {
+            return part.subspan(size_t{k} * kSlotBytes, kSlotBytes);
+        };
         ram_.prepare(n);
         if (!secondary_->read(*slot, part)) {
             give_up_file();
@@ -266,7 +268,8 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
         sound_.assign(n, 0);
         for (uint32_t k = 0; k < n; ++k) {
             uint8_t* frame = ram_.free_frame();
-            const uint32_t crc = frame != nullptr ? crc32c_copy(sector(k), frame) : crc32c(sector(k));
+            const uint32_t crc =
+                frame != nullptr ? crc32c_copy(sector(k), frame) : crc32c(sector(k));
             sound_[k] = secondary_->check(*slot + k, crc) ? 1 : 0;
             if (sound_[k] == 0 && frame != nullptr) {
                 ram_.unused(frame);

@@ -167,8 +167,8 @@ class Cache {
     std::optional<ReadEntries> read_entries_;
     std::vector<uint8_t> missing_;  // per sector of the request being served
     std::vector<const uint8_t*> frames_;  // the RAM frames of the run read from the CD
-    std::vector<uint8_t*> filled_;  // per slot of a file read: its RAM frame, if free
-    std::vector<uint8_t> sound_;    // per slot of a file read: it passed its check
+    std::vector<uint8_t*> filled_;        // per slot of a file read: its RAM frame, if free
+    std::vector<uint8_t> sound_;          // per slot of a file read: it passed its check
     std::function<void()> listener_;
 };
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-
 namespace cachedriver {
 
 std::unique_ptr<SecondaryCache> SecondaryCache::load(std::unique_ptr<AccelerationFile> file,

@@ -149,10 +149,14 @@ TEST(SectorIndexMap, BothLayoutsAgreeWithAStandardMapForEachKeyPattern) {
     const Case cases[] = {
         {"runs of sectors", 2048,
          [](std::mt19937& r) -> uint32_t { return 0x01000000u | (r() % 400 * 16 + r() % 12); }},
-        {"every eighth sector", 1024, [](std::mt19937& r) -> uint32_t { return 0x02000000u | (r() % 1500 * 8); }},
+        {"every eighth sector", 1024,
+         [](std::mt19937& r) -> uint32_t { return 0x02000000u | (r() % 1500 * 8); }},
         {"several tags", 1024,
-         [](std::mt19937& r) -> uint32_t { return (1 + r() % 4) << 24 | (r() % 300 * 37 + r() % 3); }},
-        {"two runs of room", 8, [](std::mt19937& r) -> uint32_t { return 0x03000000u | (r() % 24); }},
+         [](std::mt19937& r) -> uint32_t {
+             return (1 + r() % 4) << 24 | (r() % 300 * 37 + r() % 3);
+         }},
+        {"two runs of room", 8,
+         [](std::mt19937& r) -> uint32_t { return 0x03000000u | (r() % 24); }},
     };
     for (const auto layout : {SectorIndex::Layout::scattered, SectorIndex::Layout::in_runs}) {
         for (const Case& c : cases) {

@@ -160,7 +160,8 @@ TEST(SlotChecks, DamagedSlotsLeaveNothingOfThemInTheRamCache) {
             EXPECT_EQ(pc.command('D', 1), 0x0100);
             uint64_t from_cd = 0;
             for (uint32_t lba = 0; lba < kFilled; lba += 16) {
-                from_cd += pc.read_checked('D', lba, static_cast<uint16_t>(std::min(16u, kFilled - lba)), 1);
+                from_cd += pc.read_checked('D', lba,
+                                           static_cast<uint16_t>(std::min(16u, kFilled - lba)), 1);
             }
             EXPECT_EQ(from_cd, c.slots.size());
             const uint32_t before = matches();
@@ -276,7 +277,8 @@ TEST(SlotChecks, Crc32cWhileCopyingCopiesTheBytesAndAgreesWithTheDefinition) {
                 const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
                 ASSERT_EQ(cachedriver::crc32c_copy(part, out.data() + to), reference_crc32c(part))
                     << size << " from " << start << " to " << to;
-                ASSERT_TRUE(std::equal(part.begin(), part.end(), out.begin() + static_cast<long>(to)))
+                ASSERT_TRUE(
+                    std::equal(part.begin(), part.end(), out.begin() + static_cast<long>(to)))
                     << size << " from " << start << " to " << to;
                 ASSERT_TRUE(std::all_of(out.begin(), out.begin() + static_cast<long>(to),
                                         [](uint8_t b) { return b == 0xA5; }));
