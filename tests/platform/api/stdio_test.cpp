@@ -97,6 +97,43 @@ TEST_F(StdioTest, WritesOfEverySmallSizeKeepEveryByte) {
     EXPECT_EQ(std::vector<uint8_t>(written.begin(), written.end()), data);
 }
 
+// Past several of the stream's buffers, in small and large pieces either
+// way: small writes, one write larger than the buffer, then reads of four
+// bytes, one read larger than the buffer and the rest.
+TEST_F(StdioTest, PiecesOfAnySizeCrossManyBuffersBothWays) {
+    std::vector<uint8_t> data(400000);
+    for (size_t i = 0; i < data.size(); ++i) {
+        data[i] = static_cast<uint8_t>(i * 61 + i / 509);
+    }
+    std::vector<uint8_t> back(data.size());
+    run([&] {
+        crt::FILE* out = crt::fopen("C:\\PIECES.BIN", "wb");
+        ASSERT_NE(out, nullptr);
+        size_t i = 0;
+        for (size_t size = 1; i < 150000; i += size, size = size % 7 + 1) {
+            ASSERT_EQ(crt::fwrite(data.data() + i, 1, size, out), size);
+        }
+        ASSERT_EQ(crt::fwrite(data.data() + i, 1, 200000, out), 200000u);
+        i += 200000;
+        ASSERT_EQ(crt::fwrite(data.data() + i, 1, data.size() - i, out), data.size() - i);
+        EXPECT_EQ(crt::fclose(out), 0);
+
+        crt::FILE* in = crt::fopen("C:\\PIECES.BIN", "rb");
+        ASSERT_NE(in, nullptr);
+        size_t at = 0;
+        for (; at < 100001; at += 4) {
+            ASSERT_EQ(crt::fread(back.data() + at, 1, 4, in), 4u);
+        }
+        ASSERT_EQ(crt::fread(back.data() + at, 1, 250000, in), 250000u);
+        at += 250000;
+        EXPECT_EQ(crt::fread(back.data() + at, 1, back.size(), in), back.size() - at);
+        EXPECT_EQ(crt::feof(in), 1);
+        EXPECT_EQ(crt::fclose(in), 0);
+    });
+    EXPECT_EQ(back, data);
+    EXPECT_EQ(host_file("PIECES.BIN").size(), data.size());
+}
+
 TEST_F(StdioTest, FreadCountsOnlyWholeItems) {
     put_host_file("FIVE.BIN", "abcde");
     size_t items = 99;
