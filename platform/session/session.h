@@ -149,11 +149,33 @@ public:
     // nothing sent, posted or queued, no window to paint, no timer is due
     // and nobody waits for the baton, there is no message (and the task is
     // marked as next_message marks it). False means: look the long way.
-    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton) { return quiet_queue(true); }
-    // The same look, calling nothing: any timer at all counts as a reason to
-    // look further (with nothing_to_peek first, which asks the clock).
-    [[nodiscard]] bool nothing_to_peek_and_no_timer() OVIRA_REQUIRES(the_baton) {
-        return quiet_queue(false);
+    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton) {
+        const PeekLook look = first_peek_look();
+        return look == PeekLook::quiet || (look == PeekLook::quiet_unless_a_timer_is_due &&
+                                           no_timer_due_after_all());
+    }
+    // The same look in two halves, so that its common answer calls nothing:
+    // the first leaves the timers to the second, asked only when there are
+    // any and the rest is quiet.
+    enum class PeekLook : uint8_t { something_to_do, quiet, quiet_unless_a_timer_is_due };
+    [[nodiscard]] PeekLook first_peek_look() OVIRA_REQUIRES(the_baton) {
+        Task* task = current_task();
+        if (task == nullptr || !task->incoming.empty() || !task->posted.empty() ||
+            !task->input.empty() || windows_.paint_pending() || !baton_.nobody_in_line()) {
+            return PeekLook::something_to_do;
+        }
+        if (!timers_.empty()) {
+            return PeekLook::quiet_unless_a_timer_is_due;
+        }
+        mark_peeked(*task);
+        return PeekLook::quiet;
+    }
+    [[nodiscard]] bool no_timer_due_after_all() OVIRA_REQUIRES(the_baton) {
+        if (timer_may_be_due()) {
+            return false;
+        }
+        mark_peeked(*current_task());
+        return true;
     }
     LRESULT dispatch(const MSG& msg) OVIRA_REQUIRES(the_baton);
 
@@ -235,24 +257,19 @@ private:
     // to busy-wait on it; on the virtual clock each further read moves time
     // 1 ms.
     static constexpr uint32_t kBusyWaitReads = 64;
-    [[nodiscard]] bool quiet_queue(bool ask_timers) OVIRA_REQUIRES(the_baton) {
-        Task* task = current_task();
-        if (task == nullptr || !task->incoming.empty() || !task->posted.empty() ||
-            !task->input.empty() || windows_.paint_pending() || !baton_.nobody_in_line()) {
-            return false;
-        }
-        if (!timers_.empty() && (!ask_timers || timer_may_be_due())) {
-            return false;
-        }
-        task->started = true;
-        task->tick_calls = 0;
-        return true;
+    // As next_message marks a task that looked at its queue.
+    static void mark_peeked(Task& task) {
+        task.started = true;
+        task.tick_calls = 0;
     }
-    // The rare ways of the inline looks above, out of line so that their
-    // common way calls nothing (and so saves no registers): whether a timer
-    // may be due (no earliest due time known, or it has come), and the tick
-    // of a busy-waiting task, which moves the virtual clock 1 ms first.
-    [[nodiscard]] bool timer_may_be_due() OVIRA_REQUIRES(the_baton);
+    // Whether a timer may be due (no earliest due time known, or it has
+    // come). Asked only by the long look, so PeekMessage's first look, which
+    // leaves timers to it, still calls nothing.
+    [[nodiscard]] bool timer_may_be_due() OVIRA_REQUIRES(the_baton) {
+        return !earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0;
+    }
+    // The tick of a busy-waiting task, which moves the virtual clock 1 ms
+    // first: out of line, so that GetTickCount's common way calls nothing.
     [[nodiscard]] DWORD busy_wait_tick() OVIRA_REQUIRES(the_baton);
     // The machine's time, read without a virtual call on the virtual clock.
     [[nodiscard]] uint32_t tick_now() {

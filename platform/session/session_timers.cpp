@@ -76,10 +76,6 @@ void Session::kill_timers_of(HWND window) {
     earliest_due_.reset();
 }
 
-bool Session::timer_may_be_due() {
-    return !earliest_due_ || static_cast<int32_t>(tick_now() - *earliest_due_) >= 0;
-}
-
 DWORD Session::busy_wait_tick() {
     virtual_clock_->pass_ms(1);
     return virtual_clock_->now_ms();

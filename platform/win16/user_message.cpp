@@ -41,13 +41,13 @@ BOOL GetMessage(MSG* msg, HWND window, UINT first, UINT last) {
 
 namespace {
 // PeekMessage past its first look, which saw a timer or something to do: a
-// call of its own, taking PeekMessage's own arguments, so that the empty
-// queue's answer calls nothing, saves no registers and hands the rest on
-// unchanged.
-[[gnu::noinline]] BOOL peek_the_long_way(MSG* msg, HWND window, UINT first, UINT last,
-                                         UINT remove) {
-    Session* s = Session::current();
-    if (s->nothing_to_peek()) {
+// call of its own, taking the session, that look and PeekMessage's own
+// arguments, so that the empty queue's answer calls nothing and saves no
+// registers.
+[[gnu::noinline]] BOOL peek_the_long_way(Session* s, Session::PeekLook look, MSG* msg,
+                                         HWND window, UINT first, UINT last, UINT remove)
+    OVIRA_REQUIRES(session::the_baton) {
+    if (look == Session::PeekLook::quiet_unless_a_timer_is_due && s->no_timer_due_after_all()) {
         return FALSE;
     }
     MSG found{};
@@ -65,10 +65,14 @@ namespace {
 
 BOOL PeekMessage(MSG* msg, HWND window, UINT first, UINT last, UINT remove) {
     Session* s = Session::current();
-    if (s == nullptr || msg == nullptr || s->nothing_to_peek_and_no_timer()) {
+    if (s == nullptr || msg == nullptr) {
         return FALSE;
     }
-    return peek_the_long_way(msg, window, first, last, remove);
+    const Session::PeekLook look = s->first_peek_look();
+    if (look == Session::PeekLook::quiet) {
+        return FALSE;
+    }
+    return peek_the_long_way(s, look, msg, window, first, last, remove);
 }
 
 BOOL TranslateMessage(const MSG* msg) {
