@@ -79,11 +79,15 @@ void DisplayLoop::run(const Factory& make_display) {
         if (display->close_requested()) {
             close_requested_ = true;
         }
+        // Asked before the loop's lock: a display's waker takes that lock
+        // while holding the display's own. Someone who comes meanwhile has
+        // called the waker, and the wait below returns at once.
+        const bool watched = display->watched();
         std::unique_lock lock(mutex_);
         const auto wait = quick_rounds > 0 ? std::min(period_, kAfterInput) : period_;
         quick_rounds = std::max(quick_rounds - 1, 0);
         const auto called = [this] { return stopping_ || woken_; };
-        if (display->watched()) {
+        if (watched) {
             wake_.wait_for(lock, wait, called);
         } else {
             wake_.wait(lock, called);
