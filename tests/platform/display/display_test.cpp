@@ -2,7 +2,13 @@
 // display loop feeds input and shows only what changed, and the SDL window
 // opens and shows a frame (under an X server, as xvfb-run gives one).
 
+#include <atomic>
 #include <cstdlib>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
 #include <optional>
 #include <string>
 
@@ -59,6 +65,71 @@ TEST_F(WindowManagerTest, DisplayRoundFeedsInputAndShowsOnlyWhatChanged) {
     world().new_title = "Changed";
     post(window, kSetTitle);
     EXPECT_TRUE(display::show_round(*session_, compositor, headless));
+}
+
+// A display nobody watches until told, whose waker is called under its own
+// lock, as the web view's is when a page opens or sends input.
+class UnwatchedDisplay final : public display::Display {
+  public:
+    void present(const gdi::Surface&) override { ++presented; }
+    void poll(std::vector<InputEvent>&) override {}
+    [[nodiscard]] bool is_window() const override { return false; }
+    [[nodiscard]] bool watched() const override {
+        std::lock_guard lock(mutex);
+        return watching;
+    }
+    void set_waker(std::function<void()> wake) override {
+        std::lock_guard lock(mutex);
+        waker = std::move(wake);
+    }
+    // Someone comes (or only knocks, with `watch` false).
+    bool knock(bool watch) {
+        std::lock_guard lock(mutex);
+        watching = watch;
+        if (waker) {
+            waker();
+        }
+        return static_cast<bool>(waker);
+    }
+
+    std::atomic<int> presented{0};
+
+  private:
+    mutable std::mutex mutex;
+    bool watching = false;
+    std::function<void()> waker;
+};
+
+// The loop rests while nobody watches, and wakes for whoever comes; many
+// knocks while it asks whether anyone watches leave nothing stuck.
+TEST_F(WindowManagerTest, ALoopWithNobodyWatchingWakesForWhoeverComes) {
+    const HWND window = start_app("a", AppWindow{});
+    UnwatchedDisplay* shown = nullptr;
+    std::atomic<bool> made{false};
+    display::DisplayLoop loop(*session_, [&] {
+        auto d = std::make_unique<UnwatchedDisplay>();
+        shown = d.get();
+        made = true;
+        return d;
+    });
+    while (!made) {
+        std::this_thread::yield();
+    }
+    // The first round shows the desktop, watched or not.
+    while (shown->presented.load() == 0) {
+        std::this_thread::yield();
+    }
+    for (int i = 0; i < 20000; ++i) {
+        shown->knock(false);
+    }
+    const int before = shown->presented.load();
+    shown->knock(true);
+    world().new_title = "Changed";
+    post(window, kSetTitle);
+    while (shown->presented.load() == before) {
+        std::this_thread::yield();
+    }
+    loop.stop();
 }
 
 class EnvironmentVariable {
