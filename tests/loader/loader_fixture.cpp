@@ -12,6 +12,7 @@
 #include "platform/win16/windows.h"
 #include "seeklog/seeklog_file.h"
 #include "tests/platform/cachedriver/discs.h"
+#include "tests/support/test_program.h"
 
 namespace loader_test {
 
@@ -340,12 +341,7 @@ void LoaderTest::run_task(std::function<void()> body) {
 LoaderTest::Statistics LoaderTest::driver_statistics() {
     Statistics statistics;
     run_task([&] {
-        REGS regs = {};
-        SREGS segments = {};
-        regs.x.ax = 0x1684;
-        regs.x.bx = 0x35B7;
-        ProtectedModeInt86x(0x2F, &regs, &regs, &segments);
-        const FARPTR16 entry = MAKELP(segments.es, regs.x.di);
+        const FARPTR16 entry = testing_support::vxd_entry_point(0x35B7);
         ASSERT_NE(entry, FARNULL) << "no Windows driver";
         VXDREGS block = {6, 0, 0, 0, 0, 0};
         CallVxdEntry(entry, &block);

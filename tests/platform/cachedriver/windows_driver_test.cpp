@@ -10,6 +10,7 @@
 #include "dostool/dostool.h"
 #include "platform/cachedriver/acceleration_file.h"
 #include "tests/platform/cachedriver/windows_pc.h"
+#include "tests/support/test_program.h"
 
 namespace cachedriver_test {
 namespace {
@@ -85,12 +86,7 @@ TEST(WindowsEntryPoint, DosProgramsFindNone) {
     static FARPTR16 seen;
     seen = MAKELP(1, 1);
     const auto program = [](int, char**) {
-        REGS regs{};
-        SREGS segs{};
-        regs.x.ax = 0x1684;
-        regs.x.bx = 0x35B7;
-        ProtectedModeInt86x(0x2F, &regs, &regs, &segs);
-        seen = MAKELP(segs.es, regs.x.di);
+        seen = testing_support::vxd_entry_point(0x35B7);
         return 0;
     };
     testing_support::run_dos(pc.machine(), program, "PROBE", {});

@@ -9,6 +9,7 @@
 #include "platform/cachedriver/cache_driver.h"
 #include "platform/win16/types.h"
 #include "tests/support/cd_requests.h"
+#include "tests/support/test_program.h"
 
 namespace cachedriver_test {
 
@@ -40,15 +41,6 @@ struct Discs {
 Discs& discs() {
     static Discs instance;
     return instance;
-}
-
-FARPTR16 query_entry_point() {
-    REGS regs{};
-    SREGS segs{};
-    regs.x.ax = 0x1684;
-    regs.x.bx = kVxdId;
-    ProtectedModeInt86x(0x2F, &regs, &regs, &segs);
-    return MAKELP(segs.es, regs.x.di);
 }
 
 }  // namespace
@@ -100,14 +92,14 @@ void WindowsPc::in_task(const std::function<void()>& body) {
 
 FARPTR16 WindowsPc::entry_point() {
     FARPTR16 entry = FARNULL;
-    in_task([&] { entry = query_entry_point(); });
+    in_task([&] { entry = testing_support::vxd_entry_point(kVxdId); });
     return entry;
 }
 
 std::optional<std::vector<VXDREGS>> WindowsPc::calls(std::vector<VXDREGS> blocks) {
     bool found = false;
     in_task([&] {
-        const FARPTR16 entry = query_entry_point();
+        const FARPTR16 entry = testing_support::vxd_entry_point(kVxdId);
         found = entry != FARNULL;
         if (found) {
             for (VXDREGS& block : blocks) {

@@ -17,6 +17,7 @@
 #include "platform/win16/dpmi_vxd.h"
 #include "platform/win16/windows.h"
 #include "tests/support/test_machine.h"
+#include "tests/support/test_program.h"
 
 namespace {
 
@@ -54,15 +55,6 @@ HWND make_check_box() {
                                     probe_instance, nullptr);
     return CreateWindow("BUTTON", "Check", WS_CHILD | BS_AUTOCHECKBOX, 5, 5, 80, 20, frame,
                         static_cast<HMENU>(1), probe_instance, nullptr);
-}
-
-FARPTR16 entry_point(WORD id) {
-    REGS regs{};
-    SREGS segs{};
-    regs.x.ax = 0x1684;
-    regs.x.bx = id;
-    ProtectedModeInt86x(0x2F, &regs, &regs, &segs);
-    return MAKELP(segs.es, regs.x.di);
 }
 
 struct Side {
@@ -169,7 +161,9 @@ INSTANTIATE_TEST_SUITE_P(
                                return GetMenuItemCount(static_cast<HMENU>(menu)) == 1;
                            }},
                       Kind{"virtual_device", [] { return DWORD{0}; }, nullptr,
-                           [](DWORD) { return entry_point(kDeviceId) != FARNULL; }},
+                           [](DWORD) {
+                               return testing_support::vxd_entry_point(kDeviceId) != FARNULL;
+                           }},
                       Kind{"resources", [] { return DWORD{0}; }, nullptr,
                            [](DWORD) { return LoadMenu(probe_instance, "FIRSTMENU") != 0; }}),
     [](const ::testing::TestParamInfo<Kind>& param) { return std::string(param.param.name); });

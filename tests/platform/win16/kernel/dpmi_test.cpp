@@ -9,6 +9,7 @@
 #include "platform/win16/dpmi_vxd.h"
 #include "platform/win16/kernel.h"
 #include "tests/platform/win16/kernel/kernel_fixture.h"
+#include "tests/support/test_program.h"
 
 namespace kernel_test {
 namespace {
@@ -241,15 +242,6 @@ TEST_F(DpmiTest, ProtectedModeCdromFunctionsWithoutBuffers) {
     EXPECT_EQ(got, (std::vector<int>{2, 3, 0, 1, 1, 1, 1}));
 }
 
-FARPTR16 entry_point(WORD id) {
-    REGS regs{};
-    SREGS segs{};
-    regs.x.ax = 0x1684;
-    regs.x.bx = id;
-    ProtectedModeInt86x(0x2F, &regs, &regs, &segs);
-    return MAKELP(segs.es, regs.x.di);
-}
-
 TEST_F(DpmiTest, EntryPointsAreFoundByIdentifierAndCalledWithTheirBlock) {
     std::vector<DWORD> seen;
     auto registration = win16::register_vxd_entry(*machine_, kCacheDriverId, [&](VXDREGS& r) {
@@ -263,8 +255,8 @@ TEST_F(DpmiTest, EntryPointsAreFoundByIdentifierAndCalledWithTheirBlock) {
     FARPTR16 unknown{};
     VXDREGS block{8, 2, 3, 4, 5, 6};
     run_program([&] {
-        cache = entry_point(kCacheDriverId);
-        unknown = entry_point(0x1234);
+        cache = testing_support::vxd_entry_point(kCacheDriverId);
+        unknown = testing_support::vxd_entry_point(0x1234);
         CallVxdEntry(cache, &block);
     });
     EXPECT_NE(cache, FARNULL);
@@ -278,7 +270,7 @@ TEST_F(DpmiTest, EntryPointsAreFoundByIdentifierAndCalledWithTheirBlock) {
     EXPECT_EQ(block.edi, 0u);
 
     registration = win16::VxdRegistration();
-    run_program([&] { cache = entry_point(kCacheDriverId); });
+    run_program([&] { cache = testing_support::vxd_entry_point(kCacheDriverId); });
     EXPECT_EQ(cache, FARNULL);
 }
 
