@@ -1,6 +1,7 @@
 // Ovirec's WinMain: the start-up checks, the window, the optimizing pass,
-// the scan's message loop (scan.cpp) and the clean-up. Ovirec ends by itself when the scan is done;
-// closing its window ends it early with what it wrote so far.
+// the scan's message loop (scan.cpp) and the clean-up. Ovirec ends by
+// itself when the scan is done; closing its window ends it early with what
+// it wrote so far.
 
 #include <cstring>
 

@@ -44,16 +44,12 @@ bool watch(std::unique_lock<std::mutex>& lock, const Ready& ready) {
 
 // Each handing-on wakes one thread: the one whose turn it now is. Waking
 // every waiter to let all but one sleep again cost a context switch each.
-void Baton::wake_next(std::unique_lock<std::mutex>&) {
+void Baton::hand_on(std::unique_lock<std::mutex>&) {
+    holder_ = std::thread::id{};
+    ++serving_;
     if (const auto it = turns_.find(serving_); it != turns_.end()) {
         it->second->notify_one();
     }
-}
-
-void Baton::hand_on(std::unique_lock<std::mutex>& lock) {
-    holder_ = std::thread::id{};
-    ++serving_;
-    wake_next(lock);
 }
 
 void Baton::take_ticket(std::unique_lock<std::mutex>& lock) {
@@ -114,21 +110,22 @@ void Baton::wait_for_change(Deadline deadline) OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     hand_on(lock);
     // A change gives this thread a ticket and its place among the turns,
     // without waking it: it wakes when that turn comes, or at the deadline.
-    const auto my_turn = [&] { return self.ticket && serving_ == *self.ticket; };
-    const auto my_turn_seen = [&] {
-        const uint64_t turn = self.turn.load(std::memory_order_acquire);
-        return turn != 0 && serving_.load(std::memory_order_acquire) == turn - 1;
+    // The ticket is read without the lock while watching, so it is atomic.
+    const auto my_turn = [&] {
+        const uint64_t ticket = self.ticket.load(std::memory_order_acquire);
+        return ticket != Waiter::kNoTicket && serving_.load(std::memory_order_acquire) == ticket;
     };
-    if (watch(lock, my_turn_seen)) {
-        // Only the holder moves the line on, and it is this thread now.
-    } else if (deadline) {
-        self.wake.wait_until(lock, *deadline, my_turn);
-    } else {
-        self.wake.wait(lock, my_turn);
+    if (!watch(lock, my_turn)) {
+        if (deadline) {
+            self.wake.wait_until(lock, *deadline, my_turn);
+        } else {
+            self.wake.wait(lock, my_turn);
+        }
     }
-    if (self.ticket) {
+    if (const uint64_t ticket = self.ticket.load(); ticket != Waiter::kNoTicket) {
+        // Given a ticket, even at the deadline: in line for it.
         self.wake.wait(lock, my_turn);
-        turns_.erase(*self.ticket);
+        turns_.erase(ticket);
         holder_ = std::this_thread::get_id();
         return;
     }
@@ -140,9 +137,9 @@ void Baton::wait_for_change(Deadline deadline) OVIRA_NO_THREAD_SAFETY_ANALYSIS {
 void Baton::notify() OVIRA_NO_THREAD_SAFETY_ANALYSIS {
     std::lock_guard lock(mutex_);
     for (Waiter* waiter : waiters_) {
-        waiter->ticket = next_ticket_++;
-        waiter->turn.store(*waiter->ticket + 1, std::memory_order_release);
-        turns_.emplace(*waiter->ticket, &waiter->wake);
+        const uint64_t ticket = next_ticket_++;
+        waiter->ticket.store(ticket, std::memory_order_release);
+        turns_.emplace(ticket, &waiter->wake);
     }
     waiters_.clear();
 }

@@ -64,9 +64,8 @@ class Baton {
   private:
     // A thread in wait_for_change; notify() gives it its ticket.
     struct Waiter {
-        std::optional<uint64_t> ticket;
-        // The ticket + 1 once given, for a look without the lock.
-        std::atomic<uint64_t> turn{0};
+        static constexpr uint64_t kNoTicket = UINT64_MAX;
+        std::atomic<uint64_t> ticket{kNoTicket};
         std::condition_variable wake;
     };
 
@@ -74,7 +73,6 @@ class Baton {
     void wait_turn(std::unique_lock<std::mutex>& lock, uint64_t ticket);
     // Moves the baton to the next ticket and wakes its thread.
     void hand_on(std::unique_lock<std::mutex>& lock);
-    void wake_next(std::unique_lock<std::mutex>& lock);
 
     std::mutex mutex_;
     // The threads asleep until their ticket is served, by ticket.

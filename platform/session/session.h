@@ -145,18 +145,13 @@ public:
     bool next_message(MSG& msg, HWND filter, bool wait, bool remove) OVIRA_REQUIRES(the_baton)
         OVIRA_EXCLUDES(pcsys::the_machine_lock);
     void wait_message() OVIRA_REQUIRES(the_baton) OVIRA_EXCLUDES(pcsys::the_machine_lock);
-    // PeekMessage's common answer in one look: when the current task has
-    // nothing sent, posted or queued, no window to paint, no timer is due
-    // and nobody waits for the baton, there is no message (and the task is
-    // marked as next_message marks it). False means: look the long way.
-    [[nodiscard]] bool nothing_to_peek() OVIRA_REQUIRES(the_baton) {
-        const PeekLook look = first_peek_look();
-        return look == PeekLook::quiet || (look == PeekLook::quiet_unless_a_timer_is_due &&
-                                           no_timer_due_after_all());
-    }
-    // The same look in two halves, so that its common answer calls nothing:
-    // the first leaves the timers to the second, asked only when there are
-    // any and the rest is quiet.
+    // PeekMessage's common answer, in two looks so that the first calls
+    // nothing: when the current task has nothing sent, posted or queued, no
+    // window to paint and nobody waits for the baton, the first look says
+    // "quiet", or "quiet unless a timer is due" when there are timers, which
+    // the second then asks. Quiet means there is no message, and the task is
+    // marked as next_message marks it; anything else means: look the long
+    // way.
     enum class PeekLook : uint8_t { something_to_do, quiet, quiet_unless_a_timer_is_due };
     [[nodiscard]] PeekLook first_peek_look() OVIRA_REQUIRES(the_baton) {
         Task* task = current_task();
