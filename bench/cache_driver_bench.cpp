@@ -296,9 +296,18 @@ void BM_MissesAgainstPlainRead(benchmark::State& state) {
 
 // The first pass of reads after a boot, all acceleration-file hits, then
 // the same reads again (RAM hits now: the default RAM cache holds the
-// pass), and a plain pread of the same slots from the file, in turns. The
+// pass), and a plain pread of as many slots from the file, in turns. The
 // second argument drops the file's pages from the host's cache before the
 // first pass and before the plain read.
+//
+// The plain read reads the slots half the disc away, not the pass's own:
+// those the pass has just pulled into the processor's caches, while the
+// pass reads slots last touched passes ago. Half the disc away, both sides
+// read slots of the same age: the plain read's were read by the first
+// pass half a round ago, and the pass's by the plain read half a round
+// ago. `first_ratio` and `later_ratio` are against that read.
+// `first_ratio_warm` is against a second plain read of the pass's own
+// slots just after it, the order this bench first had.
 void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
     BenchPc pc("");
     pc.read_all(kDiscSectors, 16);
@@ -306,7 +315,8 @@ void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
     PlainReader plain(pc.file(), cachedriver::kHeaderBytes);
     const auto count = static_cast<uint16_t>(state.range(0));
     constexpr uint32_t kPass = 1000;
-    std::vector<double> first, later, plain_wall;
+    constexpr uint32_t kPasses = kDiscSectors / kPass;
+    std::vector<double> first, later, plain_wall, warm_wall;
     uint32_t lba = 0;
     const auto timed = [](auto&& pass) {
         const auto start = std::chrono::steady_clock::now();
@@ -321,6 +331,13 @@ void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
             ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
             ::close(fd);
         }
+    };
+    const auto plain_pass = [&](uint32_t from) {
+        return timed([&] {
+            for (uint32_t i = 0; i < kPass; i += count) {
+                plain.read(from + i, count);
+            }
+        });
     };
     for (auto _ : state) {
         state.PauseTiming();
@@ -339,11 +356,9 @@ void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
         first.push_back(timed(through_driver));
         later.push_back(timed(through_driver));
         drop_pages();
-        plain_wall.push_back(timed([&] {
-            for (uint32_t i = 0; i < kPass; i += count) {
-                plain.read(lba + i, count);
-            }
-        }));
+        plain_wall.push_back(plain_pass((lba / kPass + kPasses / 2) % kPasses * kPass));
+        drop_pages();
+        warm_wall.push_back(plain_pass(lba));
         if (pc.cd_sectors() != before) {
             state.SkipWithError("file hits went to the CD");
             return;
@@ -355,6 +370,7 @@ void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
     state.counters["plain_ns"] = median(plain_wall) / kPass;
     state.counters["first_ratio"] = median(first) / median(plain_wall);
     state.counters["later_ratio"] = median(later) / median(plain_wall);
+    state.counters["first_ratio_warm"] = median(first) / median(warm_wall);
 }
 
 void BM_PlainImageRead(benchmark::State& state) {
