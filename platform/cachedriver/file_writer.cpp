@@ -78,12 +78,15 @@ uint64_t FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
     std::copy(entries.begin(), entries.end(), entries_.begin() + at);
     const bool first = queue_.empty();
     queue_.push_back(Job{first_slot, count, at, reuses_slots, ++last_ticket_});
+    const uint64_t ticket = last_ticket_;
     // Wake the writer when it sleeps on an empty queue or a batch is full;
-    // otherwise it is gathering and finds the job itself.
-    if (first || pending_ >= kBatchSectors) {
+    // otherwise it is gathering or writing and finds the job itself.
+    const bool wake = waiting_ && (first || pending_ >= kBatchSectors);
+    lock.unlock();
+    if (wake) {
         work_.notify_one();
     }
-    return last_ticket_;
+    return ticket;
 }
 
 void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
@@ -97,8 +100,17 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
         return it != jobs.end() && it->ticket == ticket ? &*it : nullptr;
     };
     std::unique_lock lock(mutex_);
-    // A job still waiting takes a copy of its own; a batch about to be
-    // written is waited for until the writer has copied its frames.
+    if (ticket <= copied_through_) {
+        return;
+    }
+    // A job the writer is copying is waited for; one it has not come to
+    // yet takes a copy of its own.
+    if (ticket <= copying_through_) {
+        ++readers_waiting_;
+        done_.wait(lock, [&] { return copied_through_ >= ticket; });
+        --readers_waiting_;
+        return;
+    }
     if (const Job* job = job_of(queue_)) {
         for (uint32_t at = job->at; at < job->at + job->count; ++at) {
             if (sources_[at] == frame) {
@@ -106,9 +118,53 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
                 sources_[at] = own(at);
             }
         }
+    }
+}
+
+void FileWriter::copy_lent(std::unique_lock<std::mutex>& lock) {
+    // Jobs are in the order of their tickets: writing_, then queue_.
+    copying_.clear();
+    uint64_t through = copied_through_;
+    const auto claim = [&](const auto& jobs) {
+        auto it = std::upper_bound(jobs.begin(), jobs.end(), copied_through_,
+                                   [](uint64_t t, const Job& job) { return t < job.ticket; });
+        for (; it != jobs.end(); ++it) {
+            copying_.push_back(*it);
+            through = it->ticket;
+        }
+    };
+    claim(writing_);
+    claim(queue_);
+    if (copying_.empty()) {
         return;
     }
-    done_.wait(lock, [&] { return copied_ || job_of(writing_) == nullptr; });
+    copying_through_ = through;
+    lock.unlock();
+    // In parts, so that a reader waiting for an early frame waits for its
+    // part only.
+    for (size_t i = 0; i < copying_.size();) {
+        uint32_t sectors = 0;
+        size_t n = 0;
+        for (; i + n < copying_.size() && sectors < kCopyPart; ++n) {
+            const Job& job = copying_[i + n];
+            for (uint32_t at = job.at; at < job.at + job.count; ++at) {
+                if (sources_[at] != own(at)) {
+                    std::memcpy(own(at), sources_[at], kSlotBytes);
+                    sources_[at] = own(at);
+                }
+            }
+            sectors += job.count;
+        }
+        i += n;
+        lock.lock();
+        copied_through_ = copying_[i - 1].ticket;
+        const bool waited = readers_waiting_ != 0;
+        lock.unlock();
+        if (waited) {
+            done_.notify_all();
+        }
+    }
+    lock.lock();
 }
 
 void FileWriter::drain() {
@@ -140,31 +196,21 @@ bool FileWriter::pending(uint32_t first_slot, uint32_t count) const {
 void FileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        waiting_ = true;
         work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
         if (queue_.empty()) {
             return;
         }
         work_.wait_for(lock, kGatherTime,
                        [&] { return stop_ || draining_ > 0 || pending_ >= kBatchSectors; });
+        waiting_ = false;
         writing_.assign(queue_.begin(), queue_.end());
         queue_.clear();
-        copied_ = false;
         const bool dropping = failed_;
-        lock.unlock();
         // The batch's lent frames are copied first, so that the RAM cache
         // waits for that at most, never for the disk.
-        for (const Job& job : writing_) {
-            for (uint32_t at = job.at; at < job.at + job.count; ++at) {
-                if (sources_[at] != own(at)) {
-                    std::memcpy(own(at), sources_[at], kSlotBytes);
-                    sources_[at] = own(at);
-                }
-            }
-        }
-        lock.lock();
-        copied_ = true;
+        copy_lent(lock);
         lock.unlock();
-        done_.notify_all();
         const bool written = dropping || write_batch(writing_);
         lock.lock();
         if (!written) {
@@ -213,20 +259,28 @@ bool FileWriter::write_batch(std::span<const Job> jobs) {
     if (emptied && !file_.sync()) {
         return false;
     }
+    catch_up();
     for (const auto run : runs) {
         if (!write_data(run)) {
             return false;
         }
     }
+    catch_up();
     if (!file_.sync()) {
         return false;
     }
+    catch_up();
     for (const auto run : runs) {
         if (!write_entries(run)) {
             return false;
         }
     }
     return true;
+}
+
+void FileWriter::catch_up() {
+    std::unique_lock lock(mutex_);
+    copy_lent(lock);
 }
 
 uint32_t FileWriter::run_count(std::span<const Job> run) {
