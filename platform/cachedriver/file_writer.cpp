@@ -3,11 +3,41 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace cachedriver {
 
 namespace {
 // A run takes at most this many jobs.
 constexpr size_t kMaxPieces = 1024;
+// How many times a thread finding the lock held tries again before it
+// sleeps: either side holds it for a moment only, and a sleep costs both a
+// system call and the sleeper a wake-up of some microseconds.
+constexpr int kTriesBeforeSleep = 200;
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+// Takes `lock`'s mutex again.
+void relock_soon(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < kTriesBeforeSleep && !lock.try_lock(); ++i) {
+        pause();
+    }
+    if (!lock.owns_lock()) {
+        lock.lock();
+    }
+}
+
+std::unique_lock<std::mutex> lock_soon(std::mutex& mutex) {
+    std::unique_lock lock(mutex, std::defer_lock);
+    relock_soon(lock);
+    return lock;
+}
 }  // namespace
 
 FileWriter::FileWriter(AccelerationFile& file, SlotSums& sums)
@@ -48,7 +78,7 @@ uint64_t FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
                            std::span<const uint8_t* const> frames,
                            std::span<const uint32_t> entries, bool reuses_slots) {
     const auto count = static_cast<uint32_t>(entries.size());
-    std::unique_lock lock(mutex_);
+    auto lock = lock_soon(mutex_);
     if (pending_ == 0) {
         head_ = 0;
     }
@@ -99,19 +129,24 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
                                          [](const Job& job, uint64_t t) { return job.ticket < t; });
         return it != jobs.end() && it->ticket == ticket ? &*it : nullptr;
     };
-    std::unique_lock lock(mutex_);
-    if (ticket <= copied_through_) {
+    if (copied_through_.load(std::memory_order_acquire) >= ticket) {
         return;
     }
+    auto lock = lock_soon(mutex_);
     // A job the writer is copying is waited for; one it has not come to
-    // yet takes a copy of its own.
+    // yet (waiting, or in the part of a batch not claimed yet) takes a copy
+    // of its own.
     if (ticket <= copying_through_) {
         ++readers_waiting_;
-        done_.wait(lock, [&] { return copied_through_ >= ticket; });
+        done_.wait(lock, [&] { return copied_through_.load(std::memory_order_relaxed) >= ticket; });
         --readers_waiting_;
         return;
     }
-    if (const Job* job = job_of(queue_)) {
+    const Job* job = job_of(writing_);
+    if (job == nullptr) {
+        job = job_of(queue_);
+    }
+    if (job != nullptr) {
         for (uint32_t at = job->at; at < job->at + job->count; ++at) {
             if (sources_[at] == frame) {
                 std::memcpy(own(at), frame, kSlotBytes);
@@ -122,49 +157,45 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
 }
 
 void FileWriter::copy_lent(std::unique_lock<std::mutex>& lock) {
-    // Jobs are in the order of their tickets: writing_, then queue_.
-    copying_.clear();
-    uint64_t through = copied_through_;
-    const auto claim = [&](const auto& jobs) {
-        auto it = std::upper_bound(jobs.begin(), jobs.end(), copied_through_,
-                                   [](uint64_t t, const Job& job) { return t < job.ticket; });
-        for (; it != jobs.end(); ++it) {
-            copying_.push_back(*it);
-            through = it->ticket;
-        }
-    };
-    claim(writing_);
-    claim(queue_);
-    if (copying_.empty()) {
-        return;
-    }
-    copying_through_ = through;
-    lock.unlock();
-    // In parts, so that a reader waiting for an early frame waits for its
-    // part only.
-    for (size_t i = 0; i < copying_.size();) {
+    // Jobs are in the order of their tickets: writing_, then queue_. They
+    // are claimed a part at a time, so that the lock is held briefly and a
+    // reader waiting for an early frame waits for its part only.
+    for (;;) {
+        copying_.clear();
         uint32_t sectors = 0;
-        size_t n = 0;
-        for (; i + n < copying_.size() && sectors < kCopyPart; ++n) {
-            const Job& job = copying_[i + n];
+        const auto claim = [&](const std::vector<Job>& jobs) {
+            auto it = std::upper_bound(jobs.begin(), jobs.end(), copying_through_,
+                                       [](uint64_t t, const Job& job) { return t < job.ticket; });
+            for (; it != jobs.end() && sectors < kCopyPart; ++it) {
+                copying_.push_back(*it);
+                sectors += it->count;
+            }
+            return it == jobs.end();
+        };
+        if (claim(writing_)) {
+            claim(queue_);
+        }
+        if (copying_.empty()) {
+            return;
+        }
+        copying_through_ = copying_.back().ticket;
+        lock.unlock();
+        for (const Job& job : copying_) {
             for (uint32_t at = job.at; at < job.at + job.count; ++at) {
                 if (sources_[at] != own(at)) {
                     std::memcpy(own(at), sources_[at], kSlotBytes);
                     sources_[at] = own(at);
                 }
             }
-            sectors += job.count;
         }
-        i += n;
-        lock.lock();
-        copied_through_ = copying_[i - 1].ticket;
-        const bool waited = readers_waiting_ != 0;
-        lock.unlock();
-        if (waited) {
+        relock_soon(lock);
+        copied_through_.store(copying_through_, std::memory_order_release);
+        if (readers_waiting_ != 0) {
+            lock.unlock();
             done_.notify_all();
+            relock_soon(lock);
         }
     }
-    lock.lock();
 }
 
 void FileWriter::drain() {
@@ -204,15 +235,14 @@ void FileWriter::run() {
         work_.wait_for(lock, kGatherTime,
                        [&] { return stop_ || draining_ > 0 || pending_ >= kBatchSectors; });
         waiting_ = false;
-        writing_.assign(queue_.begin(), queue_.end());
-        queue_.clear();
+        writing_.swap(queue_);
         const bool dropping = failed_;
         // The batch's lent frames are copied first, so that the RAM cache
         // waits for that at most, never for the disk.
         copy_lent(lock);
         lock.unlock();
         const bool written = dropping || write_batch(writing_);
-        lock.lock();
+        relock_soon(lock);
         if (!written) {
             failed_ = true;
         }
@@ -279,7 +309,7 @@ bool FileWriter::write_batch(std::span<const Job> jobs) {
 }
 
 void FileWriter::catch_up() {
-    std::unique_lock lock(mutex_);
+    auto lock = lock_soon(mutex_);
     copy_lent(lock);
 }
 

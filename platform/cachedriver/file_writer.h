@@ -29,7 +29,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -107,7 +106,7 @@ class FileWriter final : public FrameBorrower {
     // has copied a batch's lent frames before the clock comes round to them.
     static constexpr uint32_t kBatchSectors = 512;
     static constexpr std::chrono::milliseconds kGatherTime{2};
-    // Lent frames are copied in parts of this many sectors at least.
+    // Lent frames are claimed and copied in parts of this many sectors.
     static constexpr uint32_t kCopyPart = 128;
 
     AccelerationFile& file_;
@@ -124,14 +123,14 @@ class FileWriter final : public FrameBorrower {
     mutable std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable done_;
-    std::deque<Job> queue_;     // waiting
+    std::vector<Job> queue_;    // waiting
     std::vector<Job> writing_;  // being written; still pending
     std::vector<Job> copying_;  // the writer's own: jobs whose frames it copies
     bool stop_ = false;
     bool waiting_ = false;  // the writer waits for jobs
     // Jobs up to this ticket hold no lent frame; the writer is copying the
     // frames of those up to copying_through_.
-    uint64_t copied_through_ = 0;
+    std::atomic<uint64_t> copied_through_{0};
     uint64_t copying_through_ = 0;
     int readers_waiting_ = 0;
     int draining_ = 0;
