@@ -104,7 +104,9 @@ inline DWORD NextDword() {
 void RunOptimizingPass();
 
 // The scan (scan.cpp): until the scan is done or the user quits, a message
-// whenever there is one, and otherwise one step of the scan.
+// whenever there is one, and otherwise one step of the scan. The sectors
+// found are gathered and written to the Seeklog in blocks; the loop writes
+// what it gathered before it returns.
 void RunMessageLoop();
 
 // examined * 100 / slot count; an empty directory is all done.

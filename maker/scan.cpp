@@ -19,10 +19,29 @@ constexpr DWORD kEmptySlot = 0xFFFFFFFF;
 constexpr DWORD kGroupDwords = 128;
 constexpr DWORD kRefreshMs = 333;
 
+// The sectors found since the last write to the Seeklog: a directory of
+// half a million slots of one disc is half a million sectors, and one
+// stream write of three bytes each cost more than the scan's step.
+constexpr uint32_t kGatheredBytes = 3 * 2048;
+constinit thread_local uint8_t gathered[kGatheredBytes] = {};
+constinit thread_local uint32_t gathered_bytes = 0;
+
+void WriteGathered() {
+    if (gathered_bytes != 0) {
+        crt::fwrite(gathered, 1, gathered_bytes, seeklog);
+        gathered_bytes = 0;
+    }
+}
+
 void AppendSector(DWORD entry) {
-    const uint8_t bytes[3] = {static_cast<uint8_t>(entry), static_cast<uint8_t>(entry >> 8),
-                              static_cast<uint8_t>(entry >> 16)};
-    crt::fwrite(bytes, 1, sizeof bytes, seeklog);
+    if (gathered_bytes == kGatheredBytes) {
+        WriteGathered();
+    }
+    uint8_t* at = gathered + gathered_bytes;
+    at[0] = static_cast<uint8_t>(entry);
+    at[1] = static_cast<uint8_t>(entry >> 8);
+    at[2] = static_cast<uint8_t>(entry >> 16);
+    gathered_bytes += 3;
 }
 
 // The examined counts from `from` up to `to` (not included) for which the
@@ -107,9 +126,7 @@ void ScanStep() {
     }
 }
 
-}  // namespace
-
-void RunMessageLoop() {
+void RunScan() {
     MSG msg;
     for (;;) {
         if (user_quit) {
@@ -132,6 +149,14 @@ void RunMessageLoop() {
             ScanStep();
         }
     }
+}
+
+}  // namespace
+
+void RunMessageLoop() {
+    gathered_bytes = 0;
+    RunScan();
+    WriteGathered();
 }
 
 }  // namespace ovirec

@@ -3,11 +3,41 @@
 #include <algorithm>
 #include <cstring>
 
+#if defined(__x86_64__) || defined(__i386__)
+#include <immintrin.h>
+#endif
+
 namespace cachedriver {
 
 namespace {
 // A run takes at most this many jobs.
 constexpr size_t kMaxPieces = 1024;
+// How many times a thread finding the lock held tries again before it
+// sleeps: either side holds it for a moment only, and a sleep costs both a
+// system call and the sleeper a wake-up of some microseconds.
+constexpr int kTriesBeforeSleep = 200;
+
+void pause() {
+#if defined(__x86_64__) || defined(__i386__)
+    _mm_pause();
+#endif
+}
+
+// Takes `lock`'s mutex again.
+void relock_soon(std::unique_lock<std::mutex>& lock) {
+    for (int i = 0; i < kTriesBeforeSleep && !lock.try_lock(); ++i) {
+        pause();
+    }
+    if (!lock.owns_lock()) {
+        lock.lock();
+    }
+}
+
+std::unique_lock<std::mutex> lock_soon(std::mutex& mutex) {
+    std::unique_lock lock(mutex, std::defer_lock);
+    relock_soon(lock);
+    return lock;
+}
 }  // namespace
 
 FileWriter::FileWriter(AccelerationFile& file, SlotSums& sums)
@@ -48,7 +78,7 @@ uint64_t FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
                            std::span<const uint8_t* const> frames,
                            std::span<const uint32_t> entries, bool reuses_slots) {
     const auto count = static_cast<uint32_t>(entries.size());
-    std::unique_lock lock(mutex_);
+    auto lock = lock_soon(mutex_);
     if (pending_ == 0) {
         head_ = 0;
     }
@@ -78,12 +108,15 @@ uint64_t FileWriter::queue(uint32_t first_slot, std::span<const uint8_t> data,
     std::copy(entries.begin(), entries.end(), entries_.begin() + at);
     const bool first = queue_.empty();
     queue_.push_back(Job{first_slot, count, at, reuses_slots, ++last_ticket_});
+    const uint64_t ticket = last_ticket_;
     // Wake the writer when it sleeps on an empty queue or a batch is full;
-    // otherwise it is gathering and finds the job itself.
-    if (first || pending_ >= kBatchSectors) {
+    // otherwise it is gathering or writing and finds the job itself.
+    const bool wake = waiting_ && (first || pending_ >= kBatchSectors);
+    lock.unlock();
+    if (wake) {
         work_.notify_one();
     }
-    return last_ticket_;
+    return ticket;
 }
 
 void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
@@ -96,19 +129,73 @@ void FileWriter::give_back(const uint8_t* frame, uint64_t ticket) {
                                          [](const Job& job, uint64_t t) { return job.ticket < t; });
         return it != jobs.end() && it->ticket == ticket ? &*it : nullptr;
     };
-    std::unique_lock lock(mutex_);
-    // A job still waiting takes a copy of its own; a batch about to be
-    // written is waited for until the writer has copied its frames.
-    if (const Job* job = job_of(queue_)) {
+    if (copied_through_.load(std::memory_order_acquire) >= ticket) {
+        return;
+    }
+    auto lock = lock_soon(mutex_);
+    // A job the writer is copying is waited for; one it has not come to
+    // yet (waiting, or in the part of a batch not claimed yet) takes a copy
+    // of its own.
+    if (ticket <= copying_through_) {
+        ++readers_waiting_;
+        done_.wait(lock, [&] { return copied_through_.load(std::memory_order_relaxed) >= ticket; });
+        --readers_waiting_;
+        return;
+    }
+    const Job* job = job_of(writing_);
+    if (job == nullptr) {
+        job = job_of(queue_);
+    }
+    if (job != nullptr) {
         for (uint32_t at = job->at; at < job->at + job->count; ++at) {
             if (sources_[at] == frame) {
                 std::memcpy(own(at), frame, kSlotBytes);
                 sources_[at] = own(at);
             }
         }
-        return;
     }
-    done_.wait(lock, [&] { return copied_ || job_of(writing_) == nullptr; });
+}
+
+void FileWriter::copy_lent(std::unique_lock<std::mutex>& lock) {
+    // Jobs are in the order of their tickets: writing_, then queue_. They
+    // are claimed a part at a time, so that the lock is held briefly and a
+    // reader waiting for an early frame waits for its part only.
+    for (;;) {
+        copying_.clear();
+        uint32_t sectors = 0;
+        const auto claim = [&](const std::vector<Job>& jobs) {
+            auto it = std::upper_bound(jobs.begin(), jobs.end(), copying_through_,
+                                       [](uint64_t t, const Job& job) { return t < job.ticket; });
+            for (; it != jobs.end() && sectors < kCopyPart; ++it) {
+                copying_.push_back(*it);
+                sectors += it->count;
+            }
+            return it == jobs.end();
+        };
+        if (claim(writing_)) {
+            claim(queue_);
+        }
+        if (copying_.empty()) {
+            return;
+        }
+        copying_through_ = copying_.back().ticket;
+        lock.unlock();
+        for (const Job& job : copying_) {
+            for (uint32_t at = job.at; at < job.at + job.count; ++at) {
+                if (sources_[at] != own(at)) {
+                    std::memcpy(own(at), sources_[at], kSlotBytes);
+                    sources_[at] = own(at);
+                }
+            }
+        }
+        relock_soon(lock);
+        copied_through_.store(copying_through_, std::memory_order_release);
+        if (readers_waiting_ != 0) {
+            lock.unlock();
+            done_.notify_all();
+            relock_soon(lock);
+        }
+    }
 }
 
 void FileWriter::drain() {
@@ -140,33 +227,22 @@ bool FileWriter::pending(uint32_t first_slot, uint32_t count) const {
 void FileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
+        waiting_ = true;
         work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
         if (queue_.empty()) {
             return;
         }
         work_.wait_for(lock, kGatherTime,
                        [&] { return stop_ || draining_ > 0 || pending_ >= kBatchSectors; });
-        writing_.assign(queue_.begin(), queue_.end());
-        queue_.clear();
-        copied_ = false;
+        waiting_ = false;
+        writing_.swap(queue_);
         const bool dropping = failed_;
-        lock.unlock();
         // The batch's lent frames are copied first, so that the RAM cache
         // waits for that at most, never for the disk.
-        for (const Job& job : writing_) {
-            for (uint32_t at = job.at; at < job.at + job.count; ++at) {
-                if (sources_[at] != own(at)) {
-                    std::memcpy(own(at), sources_[at], kSlotBytes);
-                    sources_[at] = own(at);
-                }
-            }
-        }
-        lock.lock();
-        copied_ = true;
+        copy_lent(lock);
         lock.unlock();
-        done_.notify_all();
         const bool written = dropping || write_batch(writing_);
-        lock.lock();
+        relock_soon(lock);
         if (!written) {
             failed_ = true;
         }
@@ -213,20 +289,28 @@ bool FileWriter::write_batch(std::span<const Job> jobs) {
     if (emptied && !file_.sync()) {
         return false;
     }
+    catch_up();
     for (const auto run : runs) {
         if (!write_data(run)) {
             return false;
         }
     }
+    catch_up();
     if (!file_.sync()) {
         return false;
     }
+    catch_up();
     for (const auto run : runs) {
         if (!write_entries(run)) {
             return false;
         }
     }
     return true;
+}
+
+void FileWriter::catch_up() {
+    auto lock = lock_soon(mutex_);
+    copy_lent(lock);
 }
 
 uint32_t FileWriter::run_count(std::span<const Job> run) {

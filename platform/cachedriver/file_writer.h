@@ -16,8 +16,9 @@
 //
 // Sectors that lie in the RAM cache's frames are not copied on the read
 // path: the frames are lent (ram_cache.h), and the writer thread copies
-// them into its ring when it takes their batch; a lent frame handed back
-// before that is copied then. Other sectors are copied into the ring.
+// them into its ring when it takes their batch, or between the writes of
+// the batch before; a lent frame handed back before that is copied then.
+// Other sectors are copied into the ring.
 //
 // Everything a caller reads back must be on disk first: pending() tells,
 // drain() waits. Only the writer thread and readers of slots not pending
@@ -28,7 +29,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <mutex>
 #include <span>
@@ -80,6 +80,12 @@ class FileWriter final : public FrameBorrower {
     };
 
     void run();
+    // Copies the lent frames of every job not copied yet into the ring,
+    // outside the lock; called and returns with `lock` held.
+    void copy_lent(std::unique_lock<std::mutex>& lock);
+    // The same between the writes of a batch: a frame lent meanwhile is
+    // copied before the RAM cache comes round to it, not by the reader.
+    void catch_up();
     bool write_batch(std::span<const Job> jobs);
     static uint32_t run_count(std::span<const Job> run);
     bool write_data(std::span<const Job> run);
@@ -100,6 +106,8 @@ class FileWriter final : public FrameBorrower {
     // has copied a batch's lent frames before the clock comes round to them.
     static constexpr uint32_t kBatchSectors = 512;
     static constexpr std::chrono::milliseconds kGatherTime{2};
+    // Lent frames are claimed and copied in parts of this many sectors.
+    static constexpr uint32_t kCopyPart = 128;
 
     AccelerationFile& file_;
     SlotSums& sums_;
@@ -115,10 +123,16 @@ class FileWriter final : public FrameBorrower {
     mutable std::mutex mutex_;
     std::condition_variable work_;
     std::condition_variable done_;
-    std::deque<Job> queue_;     // waiting
+    std::vector<Job> queue_;    // waiting
     std::vector<Job> writing_;  // being written; still pending
+    std::vector<Job> copying_;  // the writer's own: jobs whose frames it copies
     bool stop_ = false;
-    bool copied_ = false;  // the batch being written holds no lent frame
+    bool waiting_ = false;  // the writer waits for jobs
+    // Jobs up to this ticket hold no lent frame; the writer is copying the
+    // frames of those up to copying_through_.
+    std::atomic<uint64_t> copied_through_{0};
+    uint64_t copying_through_ = 0;
+    int readers_waiting_ = 0;
     int draining_ = 0;
     std::atomic<bool> failed_{false};
     uint64_t last_ticket_ = 0;

@@ -36,6 +36,29 @@ TEST_F(MakerScanTest, AGroupOfOneTagGivesItsSectorsInOrderButNeverDwordZero) {
     EXPECT_EQ(log.bytes.size(), 34u + 127 * 3);
 }
 
+TEST_F(MakerScanTest, ThousandsOfSectorsAreAllWrittenInDirectoryOrder) {
+    // Sectors are written in blocks: these fill several, the last in part.
+    constexpr uint32_t kGroups = 41;
+    std::vector<uint32_t> dwords;
+    std::vector<uint32_t> expected;
+    for (uint32_t g = 0; g < kGroups; ++g) {
+        dwords.push_back(g == 0 ? 1 : 0x12345678);
+        for (uint32_t k = 0; k < 127; ++k) {
+            const uint32_t sector = 70000 + g * 1000 + k;
+            // Every fifth slot holds another disc's sector.
+            const bool other = k % 5 == 4;
+            dwords.push_back(entry(other ? 6 : 5, sector));
+            if (!other) {
+                expected.push_back(sector);
+            }
+        }
+    }
+    const Seeklog log = scan(kGroups * 127, dwords, 5);
+    ASSERT_GT(expected.size(), 4096u);
+    EXPECT_EQ(log.sectors, expected);
+    EXPECT_EQ(log.bytes.size(), 34 + 3 * expected.size());
+}
+
 TEST_F(MakerScanTest, AnEntryIsWrittenAsItsLowThreeBytesForItsTagOnly) {
     const std::vector<uint32_t> dwords = {1, 0x05ABCDEF};
     const Seeklog five = scan(1, dwords, 5);
