@@ -6,6 +6,10 @@
 //
 //   build/bin/loader_bench
 //
+// The loader's time ends when it does, its acceleration-file writes still
+// going on behind it, as a user sees it; the plain side is timed after
+// they are done.
+//
 // Counters: loader_ms and plain_ms for the whole list, their ratio, and
 // start_end_ms for a load of a one-entry Seeklog (start-up and end), and
 // reader_ms for the same 1508h reads made by a program that does nothing
@@ -105,13 +109,14 @@ class BenchPc {
 
     // Both caches emptied, so that every listed sector comes from the CD.
     void flush() {
-        cachedriver::Cache* cache = cachedriver::find_cache(machine_->mscdex(), machine_->chain());
-        if (cache == nullptr) {
-            throw std::runtime_error("no cache");
-        }
-        cache->flush_ram();
-        cache->flush_file();
+        cache().flush_ram();
+        cache().flush_file();
     }
+
+    // Waits until the acceleration file holds what the loader read: Ovipre
+    // ends without waiting for that, and the plain side is timed with no
+    // writer still at work beside it.
+    void write_back() { cache().write_back(); }
 
     void load(const std::string& seeklog) { run("ovipre manual 3 30000 " + seeklog); }
 
@@ -126,6 +131,14 @@ class BenchPc {
     [[nodiscard]] uint64_t cd_sectors() { return machine_->drives()[3].unit->sectors_read(); }
 
   private:
+    cachedriver::Cache& cache() {
+        cachedriver::Cache* cache = cachedriver::find_cache(machine_->mscdex(), machine_->chain());
+        if (cache == nullptr) {
+            throw std::runtime_error("no cache");
+        }
+        return *cache;
+    }
+
     testing_support::TempDir folder_;
     std::unique_ptr<pcsys::Machine> machine_;
     std::unique_ptr<session::Session> session_;
@@ -177,6 +190,7 @@ void BM_LoaderAgainstPlainRead(benchmark::State& state) {
         }
         state.SetIterationTime(ms / 1000);
         loader_ms += ms;
+        pc.write_back();
         plain_ms += plain_read_ms(sectors);
     }
     const auto n = static_cast<double>(state.iterations());
