@@ -280,35 +280,88 @@ const Features& features() {
     return f;
 }
 
+#else
+
+struct Features {
+    bool instruction = false;
+    bool folding = false;
+    bool wide_folding = false;
+};
+
+const Features& features() {
+    static const Features none;
+    return none;
+}
+
 #endif
 
-}  // namespace
+// What the processor offers, less the ways past `way`.
+Features up_to(Crc32cWay way) {
+    Features f = features();
+    f.instruction = f.instruction && way >= Crc32cWay::instruction;
+    f.folding = f.folding && way >= Crc32cWay::folding;
+    f.wide_folding = f.wide_folding && way >= Crc32cWay::wide_folding;
+    return f;
+}
 
-uint32_t crc32c(std::span<const uint8_t> bytes) {
+uint32_t checked(const Features& f, std::span<const uint8_t> bytes) {
 #if defined(__x86_64__)
-    if (bytes.size() >= 256 && features().wide_folding) {
+    if (bytes.size() >= 256 && f.wide_folding) {
         return ~by_wide_folding<false>(0xFFFFFFFF, bytes, nullptr);
     }
-    if (bytes.size() >= 64 && features().folding) {
+    if (bytes.size() >= 64 && f.folding) {
         return ~by_folding(0xFFFFFFFF, bytes);
     }
-    if (features().instruction) {
+    if (f.instruction) {
         return ~by_instruction(0xFFFFFFFF, bytes);
     }
 #endif
     return ~by_table(0xFFFFFFFF, bytes);
 }
 
-uint32_t crc32c_copy(std::span<const uint8_t> bytes, uint8_t* out) {
+uint32_t checked_copy(const Features& f, std::span<const uint8_t> bytes, uint8_t* out) {
 #if defined(__x86_64__)
-    if (bytes.size() >= 256 && features().wide_folding) {
+    if (bytes.size() >= 256 && f.wide_folding) {
         return ~by_wide_folding<true>(0xFFFFFFFF, bytes, out);
     }
 #endif
     if (!bytes.empty()) {
         std::memcpy(out, bytes.data(), bytes.size());
     }
-    return crc32c(bytes);
+    return checked(f, bytes);
+}
+
+}  // namespace
+
+uint32_t crc32c(std::span<const uint8_t> bytes) {
+    return checked(features(), bytes);
+}
+
+uint32_t crc32c_copy(std::span<const uint8_t> bytes, uint8_t* out) {
+    return checked_copy(features(), bytes, out);
+}
+
+bool crc32c_offered(Crc32cWay way) {
+    const Features& f = features();
+    switch (way) {
+        case Crc32cWay::table:
+            return true;
+        case Crc32cWay::instruction:
+            return f.instruction;
+        case Crc32cWay::folding:
+            return f.folding;
+        case Crc32cWay::wide_folding:
+            return f.wide_folding;
+    }
+    return false;
+}
+
+uint32_t crc32c_up_to(Crc32cWay way, std::span<const uint8_t> bytes) {
+    return checked(up_to(way), bytes);
+}
+
+uint32_t crc32c_copy_up_to(Crc32cWay way, std::span<const uint8_t> bytes, uint8_t* out) {
+    return checked_copy(up_to(way), bytes, out);
 }
 
 }  // namespace cachedriver

@@ -15,4 +15,14 @@ namespace cachedriver {
 // them, so that the check runs while the copy waits for memory.
 [[nodiscard]] uint32_t crc32c_copy(std::span<const uint8_t> bytes, uint8_t* out);
 
+// The ways of computing it, each faster than the one before; the two
+// above take the fastest the processor offers for the length. The tests
+// run each way offered through these.
+enum class Crc32cWay { table, instruction, folding, wide_folding };
+[[nodiscard]] bool crc32c_offered(Crc32cWay way);
+// crc32c() and crc32c_copy() taking no way past `way`.
+[[nodiscard]] uint32_t crc32c_up_to(Crc32cWay way, std::span<const uint8_t> bytes);
+[[nodiscard]] uint32_t crc32c_copy_up_to(Crc32cWay way, std::span<const uint8_t> bytes,
+                                         uint8_t* out);
+
 }  // namespace cachedriver

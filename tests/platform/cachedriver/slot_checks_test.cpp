@@ -226,32 +226,56 @@ uint32_t reference_crc32c(std::span<const uint8_t> bytes) {
     return ~crc;
 }
 
+// Each way of computing the check that this processor offers, the fastest
+// first (what crc32c() takes), each one with no faster way allowed.
+using cachedriver::Crc32cWay;
+std::vector<Crc32cWay> offered_ways() {
+    std::vector<Crc32cWay> ways;
+    for (const Crc32cWay way : {Crc32cWay::wide_folding, Crc32cWay::folding,
+                                Crc32cWay::instruction, Crc32cWay::table}) {
+        if (cachedriver::crc32c_offered(way)) {
+            ways.push_back(way);
+        }
+    }
+    return ways;
+}
+
 TEST(SlotChecks, Crc32cAgreesWithTheBitwiseDefinitionAtEverySize) {
     std::mt19937 random(12);
     std::vector<uint8_t> bytes(3 * 2048 + 32);  // room for the longest size at the last start
     for (uint8_t& b : bytes) {
         b = static_cast<uint8_t>(random());
     }
-    for (size_t size : {1u, 7u, 8u, 9u, 2039u, 2040u, 2041u, 2048u, 4080u, 4096u, 6161u}) {
-        for (size_t start : {0u, 1u, 5u}) {
-            const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
-            EXPECT_EQ(cachedriver::crc32c(part), reference_crc32c(part)) << size << " at " << start;
+    EXPECT_TRUE(cachedriver::crc32c_offered(Crc32cWay::table));
+    for (const Crc32cWay way : offered_ways()) {
+        for (size_t size : {1u, 7u, 8u, 9u, 2039u, 2040u, 2041u, 2048u, 4080u, 4096u, 6161u}) {
+            for (size_t start : {0u, 1u, 5u}) {
+                const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
+                EXPECT_EQ(cachedriver::crc32c_up_to(way, part), reference_crc32c(part))
+                    << size << " at " << start << " way " << static_cast<int>(way);
+            }
         }
     }
+    const auto slot = std::span<const uint8_t>(bytes).first(2048);
+    EXPECT_EQ(cachedriver::crc32c(slot), reference_crc32c(slot));
 }
 
-// Long runs are folded 64 and 16 bytes at a time: every size across those
-// steps, from aligned and unaligned starts.
+// Long runs are folded 256, 64 and 16 bytes at a time, and the instruction
+// takes them in three lanes: every size across those steps, from aligned
+// and unaligned starts, each way.
 TEST(SlotChecks, Crc32cAgreesWithTheBitwiseDefinitionAcrossTheFoldingSteps) {
     std::mt19937 random(34);
     std::vector<uint8_t> bytes(400);
     for (uint8_t& b : bytes) {
         b = static_cast<uint8_t>(random());
     }
-    for (size_t size = 48; size <= 300; ++size) {
-        for (size_t start : {0u, 3u, 8u}) {
-            const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
-            ASSERT_EQ(cachedriver::crc32c(part), reference_crc32c(part)) << size << " at " << start;
+    for (const Crc32cWay way : offered_ways()) {
+        for (size_t size = 0; size <= 300; ++size) {
+            for (size_t start : {0u, 3u, 8u}) {
+                const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
+                ASSERT_EQ(cachedriver::crc32c_up_to(way, part), reference_crc32c(part))
+                    << size << " at " << start << " way " << static_cast<int>(way);
+            }
         }
     }
 }
@@ -270,20 +294,31 @@ TEST(SlotChecks, Crc32cWhileCopyingCopiesTheBytesAndAgreesWithTheDefinition) {
         sizes.push_back(size);
     }
     std::vector<uint8_t> out(2048 + 600);
+    const auto copied_whole = [&](const std::span<const uint8_t> part, size_t to) {
+        return std::equal(part.begin(), part.end(), out.begin() + static_cast<long>(to)) &&
+               std::all_of(out.begin(), out.begin() + static_cast<long>(to),
+                           [](uint8_t b) { return b == 0xA5; }) &&
+               std::all_of(out.begin() + static_cast<long>(to + part.size()), out.end(),
+                           [](uint8_t b) { return b == 0xA5; });
+    };
     for (const size_t size : sizes) {
         for (const size_t start : {0u, 3u}) {
             for (const size_t to : {0u, 64u, 5u}) {
-                std::fill(out.begin(), out.end(), 0xA5);
                 const auto part = std::span<const uint8_t>(bytes).subspan(start, size);
+                std::fill(out.begin(), out.end(), 0xA5);
                 ASSERT_EQ(cachedriver::crc32c_copy(part, out.data() + to), reference_crc32c(part))
                     << size << " from " << start << " to " << to;
-                ASSERT_TRUE(
-                    std::equal(part.begin(), part.end(), out.begin() + static_cast<long>(to)))
-                    << size << " from " << start << " to " << to;
-                ASSERT_TRUE(std::all_of(out.begin(), out.begin() + static_cast<long>(to),
-                                        [](uint8_t b) { return b == 0xA5; }));
-                ASSERT_TRUE(std::all_of(out.begin() + static_cast<long>(to + size), out.end(),
-                                        [](uint8_t b) { return b == 0xA5; }));
+                ASSERT_TRUE(copied_whole(part, to)) << size << " from " << start << " to " << to;
+                for (const Crc32cWay way : offered_ways()) {
+                    std::fill(out.begin(), out.end(), 0xA5);
+                    ASSERT_EQ(cachedriver::crc32c_copy_up_to(way, part, out.data() + to),
+                              reference_crc32c(part))
+                        << size << " from " << start << " to " << to << " way "
+                        << static_cast<int>(way);
+                    ASSERT_TRUE(copied_whole(part, to))
+                        << size << " from " << start << " to " << to << " way "
+                        << static_cast<int>(way);
+                }
             }
         }
     }
