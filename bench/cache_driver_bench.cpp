@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -109,6 +110,12 @@ class BenchPc {
 
     [[nodiscard]] uint64_t cd_sectors() { return machine_->drives()[3].unit->sectors_read(); }
 
+    // How far into a page of the host's memory the reads land.
+    [[nodiscard]] size_t buffer_in_page() {
+        const uint8_t* at = machine_->memory().view(buffer_ * 16u, 1).data();
+        return reinterpret_cast<uintptr_t>(at) % 4096;
+    }
+
   private:
     testing_support::TempDir folder_;
     std::unique_ptr<pcsys::Machine> machine_;
@@ -116,23 +123,34 @@ class BenchPc {
 };
 
 // A plain pread of `sectors` sectors from `file`, `count` at a time, from
-// `first` byte on.
+// `first` byte on; with `in_page`, into a buffer that far into a page.
 class PlainReader {
   public:
-    PlainReader(const std::filesystem::path& file, uint64_t first)
-        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)), first_(first), buffer_(32 * kSector) {}
+    PlainReader(const std::filesystem::path& file, uint64_t first,
+                std::optional<size_t> in_page = std::nullopt)
+        : fd_(::open(file.c_str(), O_RDONLY | O_CLOEXEC)),
+          first_(first),
+          buffer_(32 * kSector + 2 * kPage),
+          into_(buffer_.data()) {
+        if (in_page) {
+            const auto at = reinterpret_cast<uintptr_t>(buffer_.data());
+            into_ += (kPage - at % kPage) % kPage + *in_page;
+        }
+    }
     ~PlainReader() { ::close(fd_); }
     void read(uint32_t lba, uint32_t count) {
-        const auto got = ::pread(fd_, buffer_.data(), size_t{count} * kSector,
+        const auto got = ::pread(fd_, into_, size_t{count} * kSector,
                                  static_cast<off_t>(first_ + uint64_t{lba} * kSector));
         benchmark::DoNotOptimize(got);
         benchmark::ClobberMemory();
     }
 
   private:
+    static constexpr size_t kPage = 4096;
     int fd_;
     uint64_t first_;
     std::vector<uint8_t> buffer_;
+    uint8_t* into_;
 };
 
 void run_cycle(benchmark::State& state, uint32_t sectors, auto&& read) {
@@ -312,7 +330,11 @@ void BM_FileHitsAfterBootAgainstPlainRead(benchmark::State& state) {
     BenchPc pc("");
     pc.read_all(kDiscSectors, 16);
     pc.write_back();
-    PlainReader plain(pc.file(), cachedriver::kHeaderBytes);
+    // The plain read lands as far into a page as the driver's reads do
+    // after a boot: how the buffer falls on the processor's lines moves
+    // both copies.
+    pc.reboot();
+    PlainReader plain(pc.file(), cachedriver::kHeaderBytes, pc.buffer_in_page());
     const auto count = static_cast<uint16_t>(state.range(0));
     constexpr uint32_t kPass = 1000;
     constexpr uint32_t kPasses = kDiscSectors / kPass;

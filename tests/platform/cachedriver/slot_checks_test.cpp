@@ -231,8 +231,8 @@ uint32_t reference_crc32c(std::span<const uint8_t> bytes) {
 using cachedriver::Crc32cWay;
 std::vector<Crc32cWay> offered_ways() {
     std::vector<Crc32cWay> ways;
-    for (const Crc32cWay way : {Crc32cWay::wide_folding, Crc32cWay::folding,
-                                Crc32cWay::instruction, Crc32cWay::table}) {
+    for (const Crc32cWay way :
+         {Crc32cWay::wide_folding, Crc32cWay::folding, Crc32cWay::instruction, Crc32cWay::table}) {
         if (cachedriver::crc32c_offered(way)) {
             ways.push_back(way);
         }
@@ -315,9 +315,8 @@ TEST(SlotChecks, Crc32cWhileCopyingCopiesTheBytesAndAgreesWithTheDefinition) {
                               reference_crc32c(part))
                         << size << " from " << start << " to " << to << " way "
                         << static_cast<int>(way);
-                    ASSERT_TRUE(copied_whole(part, to))
-                        << size << " from " << start << " to " << to << " way "
-                        << static_cast<int>(way);
+                    ASSERT_TRUE(copied_whole(part, to)) << size << " from " << start << " to " << to
+                                                        << " way " << static_cast<int>(way);
                 }
             }
         }
