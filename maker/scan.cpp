@@ -104,8 +104,8 @@ void ScanStep() {
         examined = slot_count;
     }
     if (i % kGroupDwords != 0) {
-        // Counted first: nothing below the write depends on the order, and
-        // so nothing has to be kept across the write's call.
+        // Counted first: nothing below depends on the order, and so nothing
+        // has to be kept across the call that writes a full block.
         if (examined < INT32_MAX) {
             ++examined;
         }

@@ -35,6 +35,13 @@ uint32_t by_table(uint32_t crc, std::span<const uint8_t> bytes) {
     return crc;
 }
 
+// What the processor offers beyond the table.
+struct Features {
+    bool instruction = false;
+    bool folding = false;
+    bool wide_folding = false;
+};
+
 #if defined(__x86_64__)
 // The instruction takes three cycles a word, one word after another; three
 // lanes side by side keep it busy. A lane's CRC is moved past the lanes
@@ -261,12 +268,6 @@ __attribute__((target("sse4.2,pclmul,avx512f,vpclmulqdq"))) uint32_t by_wide_fol
     return folded_tail(x, base + at, left);
 }
 
-struct Features {
-    bool instruction = false;
-    bool folding = false;
-    bool wide_folding = false;
-};
-
 const Features& features() {
     static const Features f = [] {
         __builtin_cpu_init();
@@ -281,12 +282,6 @@ const Features& features() {
 }
 
 #else
-
-struct Features {
-    bool instruction = false;
-    bool folding = false;
-    bool wide_folding = false;
-};
 
 const Features& features() {
     static const Features none;

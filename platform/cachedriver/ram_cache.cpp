@@ -32,7 +32,7 @@ bool RamCache::lookup(uint32_t key, std::span<uint8_t> out, Counters& counters) 
     }
     ++counters.findblock_matches;
     referenced_[*frame] = 1;
-    std::memcpy(out.data(), data_.get() + size_t{*frame} * kSlotBytes, kSlotBytes);
+    std::memcpy(out.data(), bytes_of(*frame), kSlotBytes);
     return true;
 }
 
@@ -75,11 +75,7 @@ void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counter
             free_.push_back(frame);
             continue;
         }
-        uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
-        if (lent_[frame] != 0) {
-            borrower_->give_back(bytes, lent_[frame]);
-            lent_[frame] = 0;
-        }
+        uint8_t* bytes = reclaim(frame);
         std::memcpy(bytes, sectors.data() + size_t{i} * kSlotBytes, kSlotBytes);
         if (!frames.empty()) {
             frames[i] = bytes;
@@ -92,7 +88,7 @@ void RamCache::add(uint32_t first_key, std::span<const uint8_t> sectors, Counter
     // the last sector put there is still in it.
     for (uint32_t i = 0; i < frames.size(); ++i) {
         if (frames[i] != nullptr &&
-            keys_[static_cast<size_t>(frames[i] - data_.get()) / kSlotBytes] != first_key + i) {
+            keys_[frame_of(frames[i])] != first_key + i) {
             frames[i] = nullptr;
         }
     }
@@ -104,7 +100,19 @@ uint8_t* RamCache::free_frame() {
     }
     const uint32_t frame = free_.back();
     free_.pop_back();
-    uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+    return reclaim(frame);
+}
+
+uint8_t* RamCache::bytes_of(uint32_t frame) const {
+    return data_.get() + size_t{frame} * kSlotBytes;
+}
+
+uint32_t RamCache::frame_of(const uint8_t* bytes) const {
+    return static_cast<uint32_t>(static_cast<size_t>(bytes - data_.get()) / kSlotBytes);
+}
+
+uint8_t* RamCache::reclaim(uint32_t frame) {
+    uint8_t* bytes = bytes_of(frame);
     if (lent_[frame] != 0) {
         borrower_->give_back(bytes, lent_[frame]);
         lent_[frame] = 0;
@@ -115,7 +123,7 @@ uint8_t* RamCache::free_frame() {
 void RamCache::add_in_frame(uint32_t key, uint8_t* frame, Counters& counters) {
     ++counters.add_cache_calls;
     ++counters.sectors_offered;
-    const auto at = static_cast<uint32_t>(static_cast<size_t>(frame - data_.get()) / kSlotBytes);
+    const uint32_t at = frame_of(frame);
     if (!index_.add(key, at)) {
         free_.push_back(at);
         return;
@@ -126,7 +134,7 @@ void RamCache::add_in_frame(uint32_t key, uint8_t* frame, Counters& counters) {
 }
 
 void RamCache::unused(uint8_t* frame) {
-    free_.push_back(static_cast<uint32_t>(static_cast<size_t>(frame - data_.get()) / kSlotBytes));
+    free_.push_back(frame_of(frame));
 }
 
 void RamCache::prepare(uint32_t count) const {
@@ -136,7 +144,7 @@ void RamCache::prepare(uint32_t count) const {
         // way round is a good guess.
         const auto free = static_cast<uint32_t>(free_.size());
         const uint32_t frame = i < free ? free_[free - 1 - i] : (hand_ + i - free) % capacity_;
-        const uint8_t* bytes = data_.get() + size_t{frame} * kSlotBytes;
+        const uint8_t* bytes = bytes_of(frame);
         for (uint32_t at = 0; at < kSlotBytes; at += kCacheLine) {
             __builtin_prefetch(bytes + at, 1, 3);
         }
@@ -148,7 +156,7 @@ void RamCache::lend(std::span<const uint8_t* const> frames, uint64_t ticket,
     borrower_ = &borrower;
     for (const uint8_t* bytes : frames) {
         if (bytes != nullptr) {
-            lent_[static_cast<size_t>(bytes - data_.get()) / kSlotBytes] = ticket;
+            lent_[frame_of(bytes)] = ticket;
         }
     }
 }

@@ -63,6 +63,10 @@ class RamCache {
 
   private:
     uint32_t take_frame(Counters& counters);
+    [[nodiscard]] uint8_t* bytes_of(uint32_t frame) const;
+    [[nodiscard]] uint32_t frame_of(const uint8_t* bytes) const;
+    // The frame's bytes, back from a borrower that still reads them.
+    uint8_t* reclaim(uint32_t frame);
 
     uint32_t capacity_;
     std::unique_ptr<uint8_t[]> data_;
