@@ -3,8 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 
-#include "platform/base/le_bytes.h"
-
 namespace machine {
 
 namespace {
@@ -21,40 +19,8 @@ MemoryFault::MemoryFault(uint32_t address, uint32_t size)
 
 Memory::Memory() : bytes_(kMemorySize, 0) {}
 
-void Memory::check(uint32_t address, uint32_t size) const {
-    if (!contains(address, size)) {
-        throw MemoryFault(address, size);
-    }
-}
-
-uint8_t Memory::read8(uint32_t address) const {
-    check(address, 1);
-    return bytes_[address];
-}
-
-uint16_t Memory::read16(uint32_t address) const {
-    check(address, 2);
-    return base::read_le16(bytes_.data() + address);
-}
-
-uint32_t Memory::read32(uint32_t address) const {
-    check(address, 4);
-    return base::read_le32(bytes_.data() + address);
-}
-
-void Memory::write8(uint32_t address, uint8_t value) {
-    check(address, 1);
-    bytes_[address] = value;
-}
-
-void Memory::write16(uint32_t address, uint16_t value) {
-    check(address, 2);
-    base::write_le16(bytes_.data() + address, value);
-}
-
-void Memory::write32(uint32_t address, uint32_t value) {
-    check(address, 4);
-    base::write_le32(bytes_.data() + address, value);
+void Memory::fault(uint32_t address, uint32_t size) {
+    throw MemoryFault(address, size);
 }
 
 void Memory::check_span(uint32_t address, size_t size) const {

@@ -10,6 +10,8 @@
 #include <stdexcept>
 #include <vector>
 
+#include "platform/base/le_bytes.h"
+
 namespace machine {
 
 inline constexpr uint32_t kMemorySize = 0x100000;
@@ -32,12 +34,31 @@ class Memory {
 public:
     Memory();
 
-    [[nodiscard]] uint8_t read8(uint32_t address) const;
-    [[nodiscard]] uint16_t read16(uint32_t address) const;
-    [[nodiscard]] uint32_t read32(uint32_t address) const;
-    void write8(uint32_t address, uint8_t value);
-    void write16(uint32_t address, uint16_t value);
-    void write32(uint32_t address, uint32_t value);
+    // Inline: the device requests and DOS calls make many of these each.
+    [[nodiscard]] uint8_t read8(uint32_t address) const {
+        check(address, 1);
+        return bytes_[address];
+    }
+    [[nodiscard]] uint16_t read16(uint32_t address) const {
+        check(address, 2);
+        return base::read_le16(bytes_.data() + address);
+    }
+    [[nodiscard]] uint32_t read32(uint32_t address) const {
+        check(address, 4);
+        return base::read_le32(bytes_.data() + address);
+    }
+    void write8(uint32_t address, uint8_t value) {
+        check(address, 1);
+        bytes_[address] = value;
+    }
+    void write16(uint32_t address, uint16_t value) {
+        check(address, 2);
+        base::write_le16(bytes_.data() + address, value);
+    }
+    void write32(uint32_t address, uint32_t value) {
+        check(address, 4);
+        base::write_le32(bytes_.data() + address, value);
+    }
 
     void read(uint32_t address, std::span<uint8_t> out) const;
     void write(uint32_t address, std::span<const uint8_t> in);
@@ -52,7 +73,12 @@ public:
     }
 
 private:
-    void check(uint32_t address, uint32_t size) const;
+    void check(uint32_t address, uint32_t size) const {
+        if (!contains(address, size)) [[unlikely]] {
+            fault(address, size);
+        }
+    }
+    [[noreturn]] static void fault(uint32_t address, uint32_t size);
     void check_span(uint32_t address, size_t size) const;
     std::vector<uint8_t> bytes_;
 };
