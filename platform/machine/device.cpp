@@ -52,12 +52,24 @@ void DeviceChain::append(Device& device, uint16_t segment, uint16_t attribute,
 }
 
 void DeviceChain::attach(Device& device, uint16_t segment, uint16_t offset) {
-    devices_[linear(segment, offset)] = &device;
+    const uint32_t header = linear(segment, offset);
+    for (Attached& entry : devices_) {
+        if (entry.header == header) {
+            entry.device = &device;
+            return;
+        }
+    }
+    devices_.push_back({header, &device});
 }
 
 Device* DeviceChain::device_at(uint16_t segment, uint16_t offset) const {
-    const auto it = devices_.find(linear(segment, offset));
-    return it == devices_.end() ? nullptr : it->second;
+    const uint32_t header = linear(segment, offset);
+    for (const Attached& entry : devices_) {
+        if (entry.header == header) {
+            return entry.device;
+        }
+    }
+    return nullptr;
 }
 
 std::vector<DeviceChain::Entry> DeviceChain::walk() const {

@@ -9,7 +9,6 @@
 // to the C++ object behind a header instead of calling the entry points.
 
 #include <cstdint>
-#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,7 +86,13 @@ private:
     Memory& memory_;
     uint16_t nul_segment_;
     uint16_t nul_offset_;
-    std::map<uint32_t, Device*> devices_;  // by header linear address
+    struct Attached {
+        uint32_t header;  // linear address
+        Device* device;
+    };
+    // A handful of devices, looked up on every request: a short array
+    // searched in order beats a tree.
+    std::vector<Attached> devices_;
 };
 
 // Writes `name` blank-padded to 8 bytes at the header's name field.
