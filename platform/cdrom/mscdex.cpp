@@ -1,6 +1,9 @@
 #include "platform/cdrom/mscdex.h"
 
 #include <algorithm>
+#include <array>
+
+#include "platform/base/le_bytes.h"
 
 namespace cdrom {
 
@@ -63,27 +66,34 @@ uint16_t CdromExtensions::send_request(uint8_t drive, uint32_t request) {
 
 uint16_t CdromExtensions::absolute_read(uint8_t drive, uint32_t lba, uint16_t count,
                                         uint32_t buffer) {
-    if (find(drive) == nullptr) {
+    const Drive* entry = find(drive);
+    if (entry == nullptr) {
         return kErrorInvalidDrive;
     }
     if (buffer > 0xFFFFF) {
         return kDeviceErrorBase + rq::kErrorGeneral;
     }
-    const uint32_t request = machine::linear(scratch_segment_, 0);
-    memory_.fill(request, kReadLongLength, 0);
-    memory_.write8(request + rq::kLength, kReadLongLength);
-    memory_.write8(request + rq::kCommand, rq::kReadLong);
+    machine::Device* device = chain_.device_at(entry->header_segment, entry->header_offset);
+    // The request header, built aside and stored in one go; the subunit is
+    // filled in only for a device to send it to.
+    std::array<uint8_t, kReadLongLength> header{};
+    header[rq::kLength] = kReadLongLength;
+    header[rq::kSubunit] = device != nullptr ? entry->subunit : 0;
+    header[rq::kCommand] = rq::kReadLong;
     // Normalised far pointer to the buffer.
-    memory_.write16(request + rq::kTransferAddress, static_cast<uint16_t>(buffer & 0xF));
-    memory_.write16(request + rq::kTransferAddress + 2, static_cast<uint16_t>(buffer >> 4));
-    memory_.write16(request + rq::kTransferLength, count);
-    memory_.write32(request + rq::kStartSector, lba);
+    base::write_le16(header.data() + rq::kTransferAddress, static_cast<uint16_t>(buffer & 0xF));
+    base::write_le16(header.data() + rq::kTransferAddress + 2,
+                     static_cast<uint16_t>(buffer >> 4));
+    base::write_le16(header.data() + rq::kTransferLength, count);
+    base::write_le32(header.data() + rq::kStartSector, lba);
+    const uint32_t request = machine::linear(scratch_segment_, 0);
+    memory_.write(request, header);
     // A drive whose header has no device behind it reads nothing: the
     // zeroed request would otherwise look like a read that went well.
-    const uint16_t sent = send_request(drive, request);
-    if (sent != 0) {
-        return sent;
+    if (device == nullptr) {
+        return kErrorInvalidDrive;
     }
+    device->handle_request(memory_, request);
     const uint16_t status = memory_.read16(request + rq::kStatus);
     if ((status & rq::kStatusError) == 0) {
         return 0;
