@@ -255,7 +255,6 @@ uint32_t Cache::take_from_file(uint32_t base, std::span<uint8_t> out) {
         const auto sector = [&](uint32_t k) {
             return part.subspan(size_t{k} * kSlotBytes, kSlotBytes);
         };
-        ram_.prepare(n);
         if (!secondary_->read(*slot, part)) {
             give_up_file();
             break;

@@ -13,7 +13,7 @@ constexpr uint32_t kCacheLine = 64;
 
 RamCache::RamCache(uint32_t frames)
     : capacity_(frames),
-      data_(std::make_unique_for_overwrite<uint8_t[]>(size_t{frames} * kSlotBytes)),
+      data_(size_t{frames} * kSlotBytes),
       keys_(frames, 0),
       referenced_(frames, 0),
       index_(frames),
@@ -104,11 +104,11 @@ uint8_t* RamCache::free_frame() {
 }
 
 uint8_t* RamCache::bytes_of(uint32_t frame) const {
-    return data_.get() + size_t{frame} * kSlotBytes;
+    return data_.data() + size_t{frame} * kSlotBytes;
 }
 
 uint32_t RamCache::frame_of(const uint8_t* bytes) const {
-    return static_cast<uint32_t>(static_cast<size_t>(bytes - data_.get()) / kSlotBytes);
+    return static_cast<uint32_t>(static_cast<size_t>(bytes - data_.data()) / kSlotBytes);
 }
 
 uint8_t* RamCache::reclaim(uint32_t frame) {

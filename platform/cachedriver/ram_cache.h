@@ -5,10 +5,10 @@
 // passed are spared once, so sectors read again outlive those read once.
 
 #include <cstdint>
-#include <memory>
 #include <span>
 #include <vector>
 
+#include "platform/cachedriver/resident_memory.h"
 #include "platform/cachedriver/sector_index.h"
 #include "platform/cachedriver/statistics.h"
 
@@ -69,7 +69,7 @@ class RamCache {
     uint8_t* reclaim(uint32_t frame);
 
     uint32_t capacity_;
-    std::unique_ptr<uint8_t[]> data_;
+    ResidentMemory data_;
     std::vector<uint32_t> keys_;  // by frame, 0 = free
     std::vector<uint8_t> referenced_;
     std::vector<uint32_t> free_;  // free frames, lowest last
