@@ -1,7 +1,6 @@
 #include "platform/cdrom/mscdex.h"
 
 #include <algorithm>
-#include <array>
 
 #include "platform/base/le_bytes.h"
 
@@ -74,9 +73,11 @@ uint16_t CdromExtensions::absolute_read(uint8_t drive, uint32_t lba, uint16_t co
         return kDeviceErrorBase + rq::kErrorGeneral;
     }
     machine::Device* device = chain_.device_at(entry->header_segment, entry->header_offset);
-    // The request header, built aside and stored in one go; the subunit is
-    // filled in only for a device to send it to.
-    std::array<uint8_t, kReadLongLength> header{};
+    // The request header, written in place; the subunit is filled in only
+    // for a device to send it to.
+    const uint32_t request = machine::linear(scratch_segment_, 0);
+    const std::span<uint8_t> header = memory_.view(request, kReadLongLength);
+    std::fill(header.begin(), header.end(), uint8_t{0});
     header[rq::kLength] = kReadLongLength;
     header[rq::kSubunit] = device != nullptr ? entry->subunit : 0;
     header[rq::kCommand] = rq::kReadLong;
@@ -86,8 +87,6 @@ uint16_t CdromExtensions::absolute_read(uint8_t drive, uint32_t lba, uint16_t co
                      static_cast<uint16_t>(buffer >> 4));
     base::write_le16(header.data() + rq::kTransferLength, count);
     base::write_le32(header.data() + rq::kStartSector, lba);
-    const uint32_t request = machine::linear(scratch_segment_, 0);
-    memory_.write(request, header);
     // A drive whose header has no device behind it reads nothing: the
     // zeroed request would otherwise look like a read that went well.
     if (device == nullptr) {

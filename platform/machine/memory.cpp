@@ -46,14 +46,4 @@ void Memory::fill(uint32_t address, uint32_t size, uint8_t value) {
     std::fill_n(bytes_.begin() + address, size, value);
 }
 
-std::span<uint8_t> Memory::view(uint32_t address, uint32_t size) {
-    check(address, size);
-    return {bytes_.data() + address, size};
-}
-
-std::span<const uint8_t> Memory::view(uint32_t address, uint32_t size) const {
-    check(address, size);
-    return {bytes_.data() + address, size};
-}
-
 }  // namespace machine

@@ -65,8 +65,14 @@ public:
     void fill(uint32_t address, uint32_t size, uint8_t value);
 
     // A checked view of size bytes at address, for bulk transfers.
-    [[nodiscard]] std::span<uint8_t> view(uint32_t address, uint32_t size);
-    [[nodiscard]] std::span<const uint8_t> view(uint32_t address, uint32_t size) const;
+    [[nodiscard]] std::span<uint8_t> view(uint32_t address, uint32_t size) {
+        check(address, size);
+        return {bytes_.data() + address, size};
+    }
+    [[nodiscard]] std::span<const uint8_t> view(uint32_t address, uint32_t size) const {
+        check(address, size);
+        return {bytes_.data() + address, size};
+    }
 
     [[nodiscard]] bool contains(uint32_t address, uint32_t size) const {
         return address <= kMemorySize && size <= kMemorySize - address;
