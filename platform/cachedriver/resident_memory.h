@@ -2,8 +2,8 @@
 // Memory that is there from the start, as a PC's extended memory is: the
 // pages are mapped when it is allocated, so that the first sectors copied
 // into the RAM cache after a boot do not each wait for the host to find
-// and clear a page. Large blocks are aligned for the host's large pages,
-// which also spares the lookups' address translations.
+// and clear a page. The block starts on a boundary of the host's large
+// pages, which also spares the lookups' address translations.
 
 #include <cstddef>
 #include <cstdint>
