@@ -300,12 +300,31 @@ bool FileWriter::write_batch(std::span<const Job> jobs) {
         return false;
     }
     catch_up();
+    empty_overwritten(jobs);
     for (const auto run : runs) {
         if (!write_entries(run)) {
             return false;
         }
     }
     return true;
+}
+
+// A slot written twice in one batch (a small file, gone round) holds the
+// later sector: the earlier entry goes as empty, so that the disk never
+// names the slot's old sector beside its new data.
+void FileWriter::empty_overwritten(std::span<const Job> jobs) {
+    written_slots_.resize(file_.slots());
+    for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
+        for (uint32_t k = job->count; k-- > 0;) {
+            if (written_slots_[job->first_slot + k]) {
+                entries_[job->at + k] = kEmptyEntry;
+            }
+            written_slots_[job->first_slot + k] = true;
+        }
+    }
+    for (const Job& job : jobs) {
+        std::fill_n(written_slots_.begin() + job.first_slot, job.count, false);
+    }
 }
 
 void FileWriter::catch_up() {

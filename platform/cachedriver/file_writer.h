@@ -9,10 +9,10 @@
 // gathers for a few milliseconds (or until a batch is full) before it
 // writes, so that a stream of small reads costs few disk writes. A batch's
 // runs that reuse slots first mark their entries empty, flushed; then the
-// data goes, flushed; then the entries that name it. So the file never
-// names a sector a slot does not hold, whatever write fails and even after
-// a power loss. After a failed write the rest is dropped and failed() says
-// so.
+// data goes, flushed; then the entries that name it, where a slot written
+// again later in the batch gets an empty one. So the file never names a
+// sector a slot does not hold, whatever write fails and even after a power
+// loss. After a failed write the rest is dropped and failed() says so.
 //
 // Sectors that lie in the RAM cache's frames are not copied on the read
 // path: the frames are lent (ram_cache.h), and the writer thread copies
@@ -90,6 +90,7 @@ class FileWriter final : public FrameBorrower {
     static uint32_t run_count(std::span<const Job> run);
     bool write_data(std::span<const Job> run);
     bool write_entries(std::span<const Job> run);
+    void empty_overwritten(std::span<const Job> jobs);
     uint64_t queue(uint32_t first_slot, std::span<const uint8_t> data,
                    std::span<const uint8_t* const> frames, std::span<const uint32_t> entries,
                    bool reuses_slots);
@@ -118,6 +119,7 @@ class FileWriter final : public FrameBorrower {
     std::vector<const uint8_t*> sources_;  // where each sector's bytes lie
     std::vector<std::span<const uint8_t>> pieces_;  // the writer's own
     std::vector<SlotSum> sums_out_;
+    std::vector<bool> written_slots_;  // by empty_overwritten, all false between
     uint32_t head_ = 0;
     uint32_t pending_ = 0;
     mutable std::mutex mutex_;

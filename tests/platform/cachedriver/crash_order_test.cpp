@@ -1,10 +1,12 @@
 // The order in which the acceleration file's writer reaches the disk: at no
 // point of a power loss may a directory entry name a slot whose data is not
-// yet on the disk, nor may a slot take new data while an entry on the disk
-// still names its old sector.
+// yet on the disk, nor a sector other than the one its slot holds, nor may
+// a slot take new data while an entry on the disk still names its old
+// sector.
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <mutex>
 
 #include "platform/cachedriver/acceleration_file.h"
@@ -21,8 +23,15 @@ using testing_support::TempDir;
 // of what was written since the last flush.
 class PowerLossModel {
   public:
-    explicit PowerLossModel(uint32_t slots)
-        : data_unflushed_(slots, false), named_maybe_(slots, false), emptied_(slots, false) {}
+    // With `first_byte`, which reads a slot's first byte from the file, an
+    // entry is also checked against the sector its slot holds (for sectors
+    // that begin with their number's low byte).
+    explicit PowerLossModel(uint32_t slots,
+                            std::function<uint8_t(uint32_t slot)> first_byte = {})
+        : first_byte_(std::move(first_byte)),
+          data_unflushed_(slots, false),
+          named_maybe_(slots, false),
+          emptied_(slots, false) {}
 
     void record(FileOp op, uint32_t first, uint32_t count, std::span<const uint32_t> entries) {
         std::lock_guard lock(mutex_);
@@ -43,6 +52,11 @@ class PowerLossModel {
                 if (data_unflushed_[slot] && faults_.empty()) {
                     faults_ = "op " + std::to_string(ops_) + ": the entry of slot " +
                               std::to_string(slot) + " written before its data was flushed";
+                }
+                if (first_byte_ && first_byte_(slot) != static_cast<uint8_t>(entries[k]) &&
+                    faults_.empty()) {
+                    faults_ = "op " + std::to_string(ops_) + ": the entry of slot " +
+                              std::to_string(slot) + " names a sector the slot does not hold";
                 }
                 named_maybe_[slot] = true;
                 emptied_[slot] = false;
@@ -70,6 +84,7 @@ class PowerLossModel {
     }
 
   private:
+    std::function<uint8_t(uint32_t)> first_byte_;
     std::mutex mutex_;
     std::vector<bool> data_unflushed_;
     std::vector<bool> named_maybe_;  // an entry on the disk may name the slot
@@ -130,6 +145,64 @@ TEST(CrashOrder, NoPowerLossLeavesAnEntryNamingDataNotOnTheDisk) {
     EXPECT_GT(counters.delete_iterations, 0u);
     EXPECT_EQ(model.fault(), "");
     EXPECT_GT(model.syncs(), 0u);
+}
+
+// Sectors whose first byte is their number's low byte.
+std::vector<uint8_t> numbered_sectors(uint32_t first_sector, uint32_t count) {
+    std::vector<uint8_t> bytes(size_t{count} * kSlotBytes);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        bytes[i] = static_cast<uint8_t>(first_sector + i / kSlotBytes + i % kSlotBytes % 251);
+    }
+    return bytes;
+}
+
+uint8_t first_byte_of_slot(AccelerationFile& file, uint32_t slot) {
+    std::vector<uint8_t> bytes(kSlotBytes);
+    EXPECT_TRUE(file.read_slots(slot, bytes));
+    return bytes[0];
+}
+
+// A stream of stores far larger than the file writes most slots several
+// times before anything pauses, within one batch and across batches.
+TEST(CrashOrder, NoEntryNamesASectorItsSlotNoLongerHolds) {
+    TempDir dir;
+    const auto path = dir.path() / "cvira10.QVX";
+    constexpr uint32_t kSlots = 40;
+    std::string error;
+    ASSERT_TRUE(create_acceleration_file(path, kSlots, error)) << error;
+    auto file = AccelerationFile::open(path, error);
+    ASSERT_NE(file, nullptr) << error;
+    AccelerationFile& on_disk = *file;
+    PowerLossModel model(kSlots, [&](uint32_t slot) { return first_byte_of_slot(on_disk, slot); });
+    file->set_trace([&](FileOp op, uint32_t first, uint32_t count,
+                        std::span<const uint32_t> entries) {
+        model.record(op, first, count, entries);
+    });
+    DiscTags tags;
+    ASSERT_TRUE(tags.assign(0x1234, {}, 5000));
+    auto cache = SecondaryCache::load(std::move(file), tags, error);
+    ASSERT_NE(cache, nullptr) << error;
+    Counters counters;
+    uint32_t sector = 0;
+    for (uint32_t round = 0; round < 20; ++round) {
+        for (uint32_t n : {1u, 3u, 16u, 7u, 2u}) {
+            ASSERT_TRUE(cache->store(make_entry(1, sector), numbered_sectors(sector, n), counters));
+            sector += n;
+        }
+    }
+    ASSERT_TRUE(cache->write_back());
+    EXPECT_EQ(model.fault(), "");
+    std::vector<uint32_t> entries;
+    ASSERT_TRUE(on_disk.read_entries(entries, error)) << error;
+    uint32_t named = 0;
+    for (uint32_t slot = 0; slot < kSlots; ++slot) {
+        if (entries[slot] != kEmptyEntry) {
+            ++named;
+            EXPECT_EQ(first_byte_of_slot(on_disk, slot), static_cast<uint8_t>(entries[slot]))
+                << "slot " << slot;
+        }
+    }
+    EXPECT_GT(named, 0u);
 }
 
 }  // namespace
