@@ -202,13 +202,13 @@ void FileWriter::drain() {
     std::unique_lock lock(mutex_);
     ++draining_;
     work_.notify_one();
-    done_.wait(lock, [&] { return queue_.empty() && writing_.empty(); });
+    done_.wait(lock, [&] { return queue_.empty() && writing_.empty() && held_.empty(); });
     --draining_;
 }
 
 bool FileWriter::busy() const {
     std::lock_guard lock(mutex_);
-    return !queue_.empty() || !writing_.empty();
+    return !queue_.empty() || !writing_.empty() || !held_.empty();
 }
 
 bool FileWriter::failed() const {
@@ -221,16 +221,27 @@ bool FileWriter::pending(uint32_t first_slot, uint32_t count) const {
         return job.first_slot < first_slot + count && first_slot < job.first_slot + job.count;
     };
     return std::any_of(queue_.begin(), queue_.end(), overlaps) ||
-           std::any_of(writing_.begin(), writing_.end(), overlaps);
+           std::any_of(writing_.begin(), writing_.end(), overlaps) ||
+           std::any_of(held_.begin(), held_.end(), overlaps);
 }
 
 void FileWriter::run() {
     std::unique_lock lock(mutex_);
     for (;;) {
         waiting_ = true;
-        work_.wait(lock, [&] { return stop_ || !queue_.empty(); });
-        if (queue_.empty()) {
-            return;
+        const auto work = [&] {
+            return stop_ || !queue_.empty() || (draining_ > 0 && !held_.empty());
+        };
+        if (held_.empty()) {
+            work_.wait(lock, work);
+            if (queue_.empty()) {
+                return;
+            }
+        } else if (!work_.wait_for(lock, kPauseTime, work) || queue_.empty()) {
+            // The reads paused (or a drain or the end waits): the entries go.
+            waiting_ = false;
+            write_held(lock);
+            continue;
         }
         work_.wait_for(lock, kGatherTime,
                        [&] { return stop_ || draining_ > 0 || pending_ >= kBatchSectors; });
@@ -246,6 +257,9 @@ void FileWriter::run() {
         if (!written) {
             failed_ = true;
         }
+        if (!failed_) {
+            hold(writing_);
+        }
         // Give the ring back up to the end of the last job written.
         const Job& last = writing_.back();
         const uint32_t end = (last.at + last.count) % kRingSectors;
@@ -256,15 +270,77 @@ void FileWriter::run() {
         head_ = end;
         written_.store(last.ticket, std::memory_order_release);
         writing_.clear();
+        if (!held_.empty() && (failed_ || stop_ || draining_ > 0 || hold_is_over())) {
+            write_held(lock);
+        }
         done_.notify_all();
     }
 }
 
+void FileWriter::hold(std::span<const Job> jobs) {
+    if (held_.empty()) {
+        held_since_ = std::chrono::steady_clock::now();
+    }
+    for (size_t i = 0; i < jobs.size();) {
+        // One run of jobs on consecutive slots, held as one.
+        size_t n = 1;
+        while (i + n < jobs.size() &&
+               jobs[i + n].first_slot == jobs[i + n - 1].first_slot + jobs[i + n - 1].count) {
+            ++n;
+        }
+        const auto run = jobs.subspan(i, n);
+        const uint32_t first = run.front().first_slot;
+        const uint32_t end = run.back().first_slot + run.back().count;
+        // A slot written again no longer holds what its waiting entry
+        // names: that entry goes as empty, so the disk never names the
+        // slot's old sector beside its new data.
+        for (const Job& held : held_) {
+            const uint32_t from = std::max(held.first_slot, first);
+            const uint32_t to = std::min(held.first_slot + held.count, end);
+            for (uint32_t slot = from; slot < to; ++slot) {
+                held_entries_[held.at + slot - held.first_slot] = kEmptyEntry;
+            }
+        }
+        const auto at = static_cast<uint32_t>(held_entries_.size());
+        for (const Job& job : run) {
+            held_entries_.insert(held_entries_.end(), entries_.begin() + job.at,
+                                 entries_.begin() + job.at + job.count);
+        }
+        if (!held_.empty() && held_.back().first_slot + held_.back().count == first) {
+            held_.back().count += end - first;
+        } else {
+            held_.push_back(Job{first, end - first, at, false, run.back().ticket});
+        }
+        i += n;
+    }
+}
+
+bool FileWriter::hold_is_over() const {
+    return held_entries_.size() >= kHoldSectors || held_.size() >= kHoldRuns ||
+           std::chrono::steady_clock::now() - held_since_ >= kHoldTime;
+}
+
 // The order keeps the file right after a power loss at any point: the
 // entries of reused slots are emptied and on the disk before those slots
-// change; the new sectors are on the disk before the entries that name
-// them are written. Two flushes a batch at most, so a stream of reads costs
-// few.
+// change (write_batch); the new sectors are on the disk before the entries
+// that name them are written (here).
+void FileWriter::write_held(std::unique_lock<std::mutex>& lock) {
+    const bool dropping = failed_;
+    lock.unlock();
+    bool written = dropping || file_.sync();
+    for (const Job& job : dropping ? std::span<const Job>() : std::span<const Job>(held_)) {
+        written = written && file_.write_entries(
+                                 job.first_slot, std::span(held_entries_).subspan(job.at, job.count));
+    }
+    relock_soon(lock);
+    if (!written) {
+        failed_ = true;
+    }
+    held_.clear();
+    held_entries_.clear();
+    done_.notify_all();
+}
+
 bool FileWriter::write_batch(std::span<const Job> jobs) {
     std::vector<std::span<const Job>> runs;
     for (size_t i = 0; i < jobs.size();) {
@@ -296,35 +372,7 @@ bool FileWriter::write_batch(std::span<const Job> jobs) {
         }
     }
     catch_up();
-    if (!file_.sync()) {
-        return false;
-    }
-    catch_up();
-    empty_overwritten(jobs);
-    for (const auto run : runs) {
-        if (!write_entries(run)) {
-            return false;
-        }
-    }
     return true;
-}
-
-// A slot written twice in one batch (a small file, gone round) holds the
-// later sector: the earlier entry goes as empty, so that the disk never
-// names the slot's old sector beside its new data.
-void FileWriter::empty_overwritten(std::span<const Job> jobs) {
-    written_slots_.resize(file_.slots());
-    for (auto job = jobs.rbegin(); job != jobs.rend(); ++job) {
-        for (uint32_t k = job->count; k-- > 0;) {
-            if (written_slots_[job->first_slot + k]) {
-                entries_[job->at + k] = kEmptyEntry;
-            }
-            written_slots_[job->first_slot + k] = true;
-        }
-    }
-    for (const Job& job : jobs) {
-        std::fill_n(written_slots_.begin() + job.first_slot, job.count, false);
-    }
 }
 
 void FileWriter::catch_up() {
@@ -365,15 +413,6 @@ bool FileWriter::write_data(std::span<const Job> run) {
         sums_.set(first + k, sums_out_[k]);
     }
     return true;
-}
-
-bool FileWriter::write_entries(std::span<const Job> run) {
-    std::vector<uint32_t> entries;
-    for (const Job& job : run) {
-        entries.insert(entries.end(), entries_.begin() + job.at,
-                       entries_.begin() + job.at + job.count);
-    }
-    return file_.write_entries(run.front().first_slot, entries);
 }
 
 }  // namespace cachedriver

@@ -9,10 +9,13 @@
 // gathers for a few milliseconds (or until a batch is full) before it
 // writes, so that a stream of small reads costs few disk writes. A batch's
 // runs that reuse slots first mark their entries empty, flushed; then the
-// data goes, flushed; then the entries that name it, where a slot written
-// again later in the batch gets an empty one. So the file never names a
-// sector a slot does not hold, whatever write fails and even after a power
-// loss. After a failed write the rest is dropped and failed() says so.
+// data goes. The entries that name it wait until the reads pause (or much
+// is waiting, or for long): then one flush puts the data of every batch
+// since on the disk, and the entries follow; a waiting entry whose slot was
+// written again goes as empty. So the file never names a sector a slot
+// does not hold, whatever write fails and even after a power loss, and a
+// stream of reads is not slowed by flushes.
+// After a failed write the rest is dropped and failed() says so.
 //
 // Sectors that lie in the RAM cache's frames are not copied on the read
 // path: the frames are lent (ram_cache.h), and the writer thread copies
@@ -66,7 +69,8 @@ class FileWriter final : public FrameBorrower {
     void drain();
     [[nodiscard]] bool busy() const;
     [[nodiscard]] bool failed() const;
-    // True when one of the slots is queued or being written.
+    // True when one of the slots is queued, being written or waiting for
+    // its entry.
     [[nodiscard]] bool pending(uint32_t first_slot, uint32_t count) const;
 
   private:
@@ -86,11 +90,16 @@ class FileWriter final : public FrameBorrower {
     // The same between the writes of a batch: a frame lent meanwhile is
     // copied before the RAM cache comes round to it, not by the reader.
     void catch_up();
+    // Empties the entries of reused slots and writes the data; the
+    // entries are held.
     bool write_batch(std::span<const Job> jobs);
+    // Holds the entries of a batch whose data is written.
+    void hold(std::span<const Job> jobs);
+    [[nodiscard]] bool hold_is_over() const;
+    // Flushes the data written and writes the held entries.
+    void write_held(std::unique_lock<std::mutex>& lock);
     static uint32_t run_count(std::span<const Job> run);
     bool write_data(std::span<const Job> run);
-    bool write_entries(std::span<const Job> run);
-    void empty_overwritten(std::span<const Job> jobs);
     uint64_t queue(uint32_t first_slot, std::span<const uint8_t> data,
                    std::span<const uint8_t* const> frames, std::span<const uint32_t> entries,
                    bool reuses_slots);
@@ -107,6 +116,15 @@ class FileWriter final : public FrameBorrower {
     // has copied a batch's lent frames before the clock comes round to them.
     static constexpr uint32_t kBatchSectors = 512;
     static constexpr std::chrono::milliseconds kGatherTime{2};
+    // Held entries go when no job came for this long, when this many
+    // sectors wait for them (64 MB, a little of what a power loss may cost
+    // the cache) or they lie in this many runs of slots (each a write, and
+    // looked through on every read), or when the oldest has waited this
+    // long.
+    static constexpr std::chrono::milliseconds kPauseTime{2};
+    static constexpr uint32_t kHoldSectors = 32768;
+    static constexpr size_t kHoldRuns = 64;
+    static constexpr std::chrono::milliseconds kHoldTime{1000};
     // Lent frames are claimed and copied in parts of this many sectors.
     static constexpr uint32_t kCopyPart = 128;
 
@@ -119,7 +137,6 @@ class FileWriter final : public FrameBorrower {
     std::vector<const uint8_t*> sources_;  // where each sector's bytes lie
     std::vector<std::span<const uint8_t>> pieces_;  // the writer's own
     std::vector<SlotSum> sums_out_;
-    std::vector<bool> written_slots_;  // by empty_overwritten, all false between
     uint32_t head_ = 0;
     uint32_t pending_ = 0;
     mutable std::mutex mutex_;
@@ -128,6 +145,11 @@ class FileWriter final : public FrameBorrower {
     std::vector<Job> queue_;    // waiting
     std::vector<Job> writing_;  // being written; still pending
     std::vector<Job> copying_;  // the writer's own: jobs whose frames it copies
+    // Jobs whose data is written and whose entries, at `at` in
+    // held_entries_, wait for the next flush; still pending.
+    std::vector<Job> held_;
+    std::vector<uint32_t> held_entries_;
+    std::chrono::steady_clock::time_point held_since_;
     bool stop_ = false;
     bool waiting_ = false;  // the writer waits for jobs
     // Jobs up to this ticket hold no lent frame; the writer is copying the
