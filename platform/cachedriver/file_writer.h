@@ -128,6 +128,11 @@ class FileWriter final : public FrameBorrower {
     // Lent frames are claimed and copied in parts of this many sectors.
     static constexpr uint32_t kCopyPart = 128;
 
+    // The fields fall in groups of their own cache lines, so that the
+    // writer's work on its own fields does not take from the reading
+    // thread's cache what every read's hand-over touches.
+    static constexpr size_t kLine = 64;
+
     AccelerationFile& file_;
     SlotSums& sums_;
     // Sectors and entries of the queued jobs, in a ring: `head_` is the
@@ -135,32 +140,38 @@ class FileWriter final : public FrameBorrower {
     std::unique_ptr<uint8_t[]> data_;
     std::vector<uint32_t> entries_;
     std::vector<const uint8_t*> sources_;  // where each sector's bytes lie
-    std::vector<std::span<const uint8_t>> pieces_;  // the writer's own
-    std::vector<SlotSum> sums_out_;
+
+    // Under the lock; a hand-over reads or writes most of them.
+    alignas(kLine) mutable std::mutex mutex_;
     uint32_t head_ = 0;
     uint32_t pending_ = 0;
-    mutable std::mutex mutex_;
-    std::condition_variable work_;
-    std::condition_variable done_;
-    std::vector<Job> queue_;    // waiting
-    std::vector<Job> writing_;  // being written; still pending
-    std::vector<Job> copying_;  // the writer's own: jobs whose frames it copies
-    // Jobs whose data is written and whose entries, at `at` in
-    // held_entries_, wait for the next flush; still pending.
-    std::vector<Job> held_;
-    std::vector<uint32_t> held_entries_;
-    std::chrono::steady_clock::time_point held_since_;
+    uint64_t last_ticket_ = 0;
+    std::vector<Job> queue_;  // waiting
     bool stop_ = false;
     bool waiting_ = false;  // the writer waits for jobs
-    // Jobs up to this ticket hold no lent frame; the writer is copying the
-    // frames of those up to copying_through_.
-    std::atomic<uint64_t> copied_through_{0};
-    uint64_t copying_through_ = 0;
     int readers_waiting_ = 0;
     int draining_ = 0;
     std::atomic<bool> failed_{false};
-    uint64_t last_ticket_ = 0;
+    std::vector<Job> writing_;  // being written; still pending
+    // Jobs whose data is written and whose entries, at `at` in
+    // held_entries_, wait for the next flush; still pending.
+    std::vector<Job> held_;
+    // Jobs up to this ticket hold no lent frame; the writer is copying the
+    // frames of those up to copying_through_. A frame handed back reads
+    // these.
+    alignas(kLine) std::atomic<uint64_t> copied_through_{0};
     std::atomic<uint64_t> written_{0};  // jobs up to this ticket are done
+    uint64_t copying_through_ = 0;
+
+    alignas(kLine) std::condition_variable work_;
+    std::condition_variable done_;
+
+    // The writer's own.
+    alignas(kLine) std::vector<std::span<const uint8_t>> pieces_;
+    std::vector<SlotSum> sums_out_;
+    std::vector<Job> copying_;  // jobs whose frames it copies
+    std::vector<uint32_t> held_entries_;
+    std::chrono::steady_clock::time_point held_since_;
     std::thread thread_;
 };
 
