@@ -65,9 +65,9 @@ uint64_t FileWriter::write(uint32_t first_slot, std::span<const uint8_t> data,
     for (size_t done = 0; done < entries.size();) {
         const auto n = static_cast<uint32_t>(std::min<size_t>(entries.size() - done, kJobSectors));
         const uint64_t ticket = queue(first_slot + static_cast<uint32_t>(done),
-                       data.subspan(done * kSlotBytes, size_t{n} * kSlotBytes),
-                       frames.empty() ? frames : frames.subspan(done, n), entries.subspan(done, n),
-                       reuses_slots);
+                                      data.subspan(done * kSlotBytes, size_t{n} * kSlotBytes),
+                                      frames.empty() ? frames : frames.subspan(done, n),
+                                      entries.subspan(done, n), reuses_slots);
         first = first != 0 ? first : ticket;
         done += n;
     }
@@ -281,14 +281,8 @@ void FileWriter::hold(std::span<const Job> jobs) {
     if (held_.empty()) {
         held_since_ = std::chrono::steady_clock::now();
     }
-    for (size_t i = 0; i < jobs.size();) {
-        // One run of jobs on consecutive slots, held as one.
-        size_t n = 1;
-        while (i + n < jobs.size() &&
-               jobs[i + n].first_slot == jobs[i + n - 1].first_slot + jobs[i + n - 1].count) {
-            ++n;
-        }
-        const auto run = jobs.subspan(i, n);
+    // Runs of jobs on consecutive slots are held as one.
+    for (const auto run : runs_of(jobs)) {
         const uint32_t first = run.front().first_slot;
         const uint32_t end = run.back().first_slot + run.back().count;
         // A slot written again no longer holds what its waiting entry
@@ -311,7 +305,6 @@ void FileWriter::hold(std::span<const Job> jobs) {
         } else {
             held_.push_back(Job{first, end - first, at, false, run.back().ticket});
         }
-        i += n;
     }
 }
 
@@ -328,9 +321,12 @@ void FileWriter::write_held(std::unique_lock<std::mutex>& lock) {
     const bool dropping = failed_;
     lock.unlock();
     bool written = dropping || file_.sync();
-    for (const Job& job : dropping ? std::span<const Job>() : std::span<const Job>(held_)) {
-        written = written && file_.write_entries(
-                                 job.first_slot, std::span(held_entries_).subspan(job.at, job.count));
+    if (!dropping) {
+        for (const Job& job : held_) {
+            written =
+                written && file_.write_entries(job.first_slot,
+                                               std::span(held_entries_).subspan(job.at, job.count));
+        }
     }
     relock_soon(lock);
     if (!written) {
@@ -341,7 +337,7 @@ void FileWriter::write_held(std::unique_lock<std::mutex>& lock) {
     done_.notify_all();
 }
 
-bool FileWriter::write_batch(std::span<const Job> jobs) {
+std::vector<std::span<const FileWriter::Job>> FileWriter::runs_of(std::span<const Job> jobs) {
     std::vector<std::span<const Job>> runs;
     for (size_t i = 0; i < jobs.size();) {
         size_t n = 1;
@@ -352,6 +348,11 @@ bool FileWriter::write_batch(std::span<const Job> jobs) {
         runs.push_back(jobs.subspan(i, n));
         i += n;
     }
+    return runs;
+}
+
+bool FileWriter::write_batch(std::span<const Job> jobs) {
+    const auto runs = runs_of(jobs);
     bool emptied = false;
     for (const auto run : runs) {
         if (std::any_of(run.begin(), run.end(), [](const Job& job) { return job.reuses_slots; })) {

@@ -98,6 +98,9 @@ class FileWriter final : public FrameBorrower {
     [[nodiscard]] bool hold_is_over() const;
     // Flushes the data written and writes the held entries.
     void write_held(std::unique_lock<std::mutex>& lock);
+    // The jobs in runs on consecutive slots, each of a bounded number of
+    // jobs.
+    static std::vector<std::span<const Job>> runs_of(std::span<const Job> jobs);
     static uint32_t run_count(std::span<const Job> run);
     bool write_data(std::span<const Job> run);
     uint64_t queue(uint32_t first_slot, std::span<const uint8_t> data,
